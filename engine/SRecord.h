@@ -1,0 +1,66 @@
+#pragma once
+// TSRecord: the S-record engine. Loads Motorola S-record text into an image
+// buffer, writes image buffers as S-record text in a plain or a region-by-region
+// layout, reads and writes binary images and probes file sizes.
+//
+// Failures: a file that cannot be opened shows "File not found.", malformed text
+// "Incorrect byte value." or "Invalid S-Record format." through the platform's
+// error box, then aborts silently (EAbort). A checksum mismatch or a record
+// outside the buffer raises OnCheckSumError / OnOutOfMemory, then aborts
+// silently. Read and write failures after a file was opened pass to the caller
+// as EInOutError once the file is closed.
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+class TSRecord;
+
+using TNotifyEvent = std::function<void(TSRecord* Sender)>;
+using TProgressEvent = std::function<void(TSRecord* Sender, std::int32_t iValue)>;
+
+class TSRecord {
+public:
+    // Properties: read and written directly, no side effects.
+    const std::string& SRecordName() const noexcept { return FSRecordName; }
+    void SetSRecordName(std::string Value) { FSRecordName = std::move(Value); }
+    std::int32_t StartAddress() const noexcept { return FStartAddress; }
+    void SetStartAddress(std::int32_t Value) noexcept { FStartAddress = Value; }
+
+    // Events: each fires only when assigned; the sender is always this component.
+    TProgressEvent OnProgress;
+    TNotifyEvent OnOutOfMemory;
+    TNotifyEvent OnCheckSumError;
+
+    // 1-based number of the line ReadSREFile is decoding; 0 outside a load.
+    // Lets a host name the failing line ("in.sre:1234: Check sum error.").
+    std::int32_t CurrentLine() const noexcept { return FCurrentLine; }
+
+    static std::uint32_t RoundUpTo4(std::uint32_t N) noexcept;
+    // Reverses the byte order of every 32-bit word in the first RoundUpTo4(N) bytes.
+    static void SwapWords(std::uint8_t* Buffer, std::int32_t N) noexcept;
+
+    // Loading (returns the loaded extent).
+    std::int32_t ReadSREFile(const std::string& FileName, std::uint8_t* Buffer,
+                             std::int32_t Count, bool Swap);
+
+    // Binary files.
+    std::int32_t FileSizeOf(const std::string& FileName);
+    std::int32_t ReadBinFile(const std::string& FileName, std::uint8_t* Buffer, std::int32_t Count);
+    void WriteBinFile(const std::string& FileName, const std::uint8_t* Buffer, std::int32_t Count);
+
+    // Writing S-record files: header, data records per range, end record.
+    void WriteHeaderRecord(const std::string& FileName);
+    void WriteDataRecords(const std::string& FileName, const std::uint8_t* Buffer,
+                          std::int32_t Address, std::int32_t Count, bool S3Mode);
+    void WriteEndRecord32(const std::string& FileName);
+    void WriteEndRecord24(const std::string& FileName);
+    void WriteRegions(const std::string& FileName, const std::uint8_t* Buffer, std::int32_t Count,
+                      std::span<const std::int32_t> Boundaries, bool S3Mode);
+
+private:
+    std::string FSRecordName;
+    std::int32_t FStartAddress = 0;
+    std::int32_t FCurrentLine = 0;
+};

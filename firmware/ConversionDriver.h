@@ -1,0 +1,51 @@
+#pragma once
+// RunConversion: one conversion request from start to end, driven through the
+// services of its host (the window or the command-line tool).
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "FirmwareCatalogue.h"
+#include "SRecord.h"
+
+struct TConversionRequest {
+    std::string InputName;
+    std::string OutputName;
+    std::int32_t Direction = DirectionSreToBin;  // 0 = "SRE to BIN", any other = "BIN to SRE"
+    TFirmwareKind FirmwareKind = fkUnknown;
+    bool IgnoreFormat = false;                   // consulted in BIN to SRE only
+};
+
+struct THostServices {
+    std::function<void(bool Enabled)> SetControlsEnabled;
+    std::function<void(std::int32_t Position)> SetProgress;  // progress bar, 0 to 100
+    std::function<void()> ProcessMessages;
+    // Modal error box; installed as the platform's error box while a conversion
+    // runs, so that the engine's own messages reach the same host.
+    std::function<void(const std::string& Text)> ErrorBox;
+};
+
+class TConversionDriver {
+public:
+    explicit TConversionDriver(THostServices Host);
+    TConversionDriver(const TConversionDriver&) = delete;
+    TConversionDriver& operator=(const TConversionDriver&) = delete;
+
+    // Ends normally after a successful conversion, or with EAbort after at most
+    // one error box. Does nothing when a conversion is already running.
+    void RunConversion(const TConversionRequest& Request);
+    bool IsRunning() const noexcept { return FRunning; }
+
+    void FRecordProgress(TSRecord* Sender, std::int32_t iValue);
+    void FRecordCheckSumError(TSRecord* Sender);
+    void FRecordOutOfMemory(TSRecord* Sender);
+
+    TSRecord FRecord;
+    std::uint8_t* FBuffer = nullptr;
+    std::int32_t FBufferSize;
+
+private:
+    THostServices FHost;
+    bool FRunning = false;
+};

@@ -1,0 +1,31 @@
+#pragma once
+// The modal error message box (title "Error", error icon, one OK button).
+// The host installs what it means: the window shows a real box, the
+// command-line tool prints to stderr, tests record the text.
+
+#include <functional>
+#include <string>
+
+using TErrorBoxHandler = std::function<void(const std::string& Text)>;
+
+// Installs Handler and returns the one it replaces. With no handler installed,
+// ShowErrorBox writes the text to stderr.
+TErrorBoxHandler SetErrorBoxHandler(TErrorBoxHandler Handler);
+
+// Shows Text and returns when the user has closed the box.
+void ShowErrorBox(const std::string& Text);
+
+// Shows Text, then aborts silently (EAbort).
+[[noreturn]] void ErrorAbort(const std::string& Text);
+
+// Installs a handler for the lifetime of the scope and restores the previous one.
+class TErrorBoxScope {
+public:
+    explicit TErrorBoxScope(TErrorBoxHandler Handler);
+    ~TErrorBoxScope();
+    TErrorBoxScope(const TErrorBoxScope&) = delete;
+    TErrorBoxScope& operator=(const TErrorBoxScope&) = delete;
+
+private:
+    TErrorBoxHandler FPrevious;
+};

@@ -1,0 +1,64 @@
+#pragma once
+// Files as the engine needs them: opened in one of four modes, read and
+// written in blocks, always closed (RAII). Every system call goes through a
+// fault hook so that tests can make it fail; sessions run as root, whom
+// permission bits do not stop.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+enum class TFileMode : std::uint8_t {
+    ReadOnly,        // an existing file, for reading (S-record text input)
+    ReadWrite,       // an existing file, for reading and writing; never created
+    CreateTruncate,  // created, or an existing file truncated to length 0
+    Append,          // an existing file, writes go to its end; never created
+};
+
+enum class TFileOp : std::uint8_t { Open, Read, Write, Close };
+
+// Called before each system call with the file's name and the byte position
+// the call starts at (0 for Open and Close). A non-zero result makes that call
+// fail with this errno instead of being made.
+using TFileFaultHook =
+    std::function<int(TFileOp Op, const std::string& FileName, std::int64_t Position)>;
+
+// Installs Hook for every file opened afterwards; returns the previous hook.
+TFileFaultHook SetFileFaultHook(TFileFaultHook Hook);
+
+class TFile {
+public:
+    TFile() = default;
+    ~TFile();  // closes silently if still open
+    TFile(TFile&& Other) noexcept;
+    TFile& operator=(TFile&& Other) noexcept;
+    TFile(const TFile&) = delete;
+    TFile& operator=(const TFile&) = delete;
+
+    // False when the file cannot be opened in Mode, whatever the cause
+    // (missing file or folder, a folder, no permission, injected fault).
+    [[nodiscard]] bool Open(const std::string& FileName, TFileMode Mode) noexcept;
+    [[nodiscard]] bool IsOpen() const noexcept { return FHandle >= 0; }
+
+    // Reads up to Count bytes; fewer only at the end of the file. EInOutError on failure.
+    std::size_t Read(void* Buffer, std::size_t Count);
+    // Writes all Count bytes. EInOutError on failure; a short write is ENOSPC.
+    void Write(const void* Buffer, std::size_t Count);
+    // Length in bytes. EInOutError on failure.
+    std::int64_t Length();
+    // Closes and reports a failed close as EInOutError (Write when the file was written).
+    void Close();
+
+    const std::string& FileName() const noexcept { return FFileName; }
+
+private:
+    int FHandle = -1;
+    std::string FFileName;
+    std::int64_t FPosition = 0;
+    bool FWritten = false;
+};
+
+// Whether the two names refer to one existing file (same device and inode),
+// however they are spelled. False when either does not exist.
+bool SameFile(const std::string& First, const std::string& Second) noexcept;
