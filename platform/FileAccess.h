@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 enum class TFileMode : std::uint8_t {
     ReadOnly,        // an existing file, for reading (S-record text input)
@@ -26,6 +27,18 @@ using TFileFaultHook =
 
 // Installs Hook for every file opened afterwards; returns the previous hook.
 TFileFaultHook SetFileFaultHook(TFileFaultHook Hook);
+
+// Installs a hook for the lifetime of the scope and restores the previous one.
+class TFileFaultScope {
+public:
+    explicit TFileFaultScope(TFileFaultHook Hook) : FPrevious(SetFileFaultHook(std::move(Hook))) {}
+    ~TFileFaultScope() { SetFileFaultHook(std::move(FPrevious)); }
+    TFileFaultScope(const TFileFaultScope&) = delete;
+    TFileFaultScope& operator=(const TFileFaultScope&) = delete;
+
+private:
+    TFileFaultHook FPrevious;
+};
 
 class TFile {
 public:

@@ -1,0 +1,6 @@
+#include "Abort.h"
+
+void Abort()
+{
+    throw EAbort();
+}

@@ -1,0 +1,48 @@
+#include "ErrorBox.h"
+
+#include "Abort.h"
+
+#include <iostream>
+#include <utility>
+
+namespace {
+
+// The one handler of the process; empty until a host installs one.
+TErrorBoxHandler& InstalledHandler()
+{
+    static TErrorBoxHandler Handler;
+    return Handler;
+}
+
+}  // namespace
+
+TErrorBoxHandler SetErrorBoxHandler(TErrorBoxHandler Handler)
+{
+    return std::exchange(InstalledHandler(), std::move(Handler));
+}
+
+void ShowErrorBox(const std::string& Text)
+{
+    const TErrorBoxHandler& Handler = InstalledHandler();
+    if (Handler) {
+        Handler(Text);
+        return;
+    }
+    std::cerr << Text << '\n' << std::flush;
+}
+
+void ErrorAbort(const std::string& Text)
+{
+    ShowErrorBox(Text);
+    Abort();
+}
+
+TErrorBoxScope::TErrorBoxScope(TErrorBoxHandler Handler)
+    : FPrevious(SetErrorBoxHandler(std::move(Handler)))
+{
+}
+
+TErrorBoxScope::~TErrorBoxScope()
+{
+    SetErrorBoxHandler(std::move(FPrevious));
+}

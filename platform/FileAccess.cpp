@@ -1,0 +1,192 @@
+// Large files on 32-bit systems too: off_t and fstat become 64-bit.
+#define _FILE_OFFSET_BITS 64
+
+#include "FileAccess.h"
+
+#include "InOutError.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Empty unless a test installs one; then consulted before every system call.
+TFileFaultHook GFileFaultHook;
+
+// Linux transfers at most this much in one read(2) or write(2).
+constexpr std::size_t MaxTransfer = 0x7FFFF000;
+
+int OpenFlags(TFileMode Mode)
+{
+    switch (Mode) {
+    case TFileMode::ReadOnly:       return O_RDONLY;
+    case TFileMode::ReadWrite:      return O_RDWR;
+    case TFileMode::CreateTruncate: return O_RDWR | O_CREAT | O_TRUNC;
+    case TFileMode::Append:         return O_WRONLY | O_APPEND;
+    }
+    return O_RDONLY;
+}
+
+// The injected errno for this call, or 0 when it may go ahead. The test for
+// an installed hook is the only cost on the ordinary path.
+int InjectedFault(TFileOp Op, const std::string& FileName, std::int64_t Position)
+{
+    if (!GFileFaultHook) [[likely]]
+        return 0;
+    return GFileFaultHook(Op, FileName, Position);
+}
+
+}  // namespace
+
+TFileFaultHook SetFileFaultHook(TFileFaultHook Hook)
+{
+    return std::exchange(GFileFaultHook, std::move(Hook));
+}
+
+TFile::~TFile()
+{
+    if (FHandle >= 0)
+        ::close(FHandle);
+}
+
+TFile::TFile(TFile&& Other) noexcept
+    : FHandle(std::exchange(Other.FHandle, -1)),
+      FFileName(std::move(Other.FFileName)),
+      FPosition(std::exchange(Other.FPosition, 0)),
+      FWritten(std::exchange(Other.FWritten, false))
+{
+}
+
+TFile& TFile::operator=(TFile&& Other) noexcept
+{
+    if (this != &Other) {
+        if (FHandle >= 0)
+            ::close(FHandle);
+        FHandle = std::exchange(Other.FHandle, -1);
+        FFileName = std::move(Other.FFileName);
+        FPosition = std::exchange(Other.FPosition, 0);
+        FWritten = std::exchange(Other.FWritten, false);
+    }
+    return *this;
+}
+
+bool TFile::Open(const std::string& FileName, TFileMode Mode) noexcept
+{
+    if (FHandle >= 0) {
+        ::close(FHandle);
+        FHandle = -1;
+    }
+    FPosition = 0;
+    FWritten = false;
+    try {
+        FFileName = FileName;
+        if (const int Fault = InjectedFault(TFileOp::Open, FFileName, 0)) {
+            errno = Fault;
+            return false;
+        }
+    } catch (...) {
+        errno = ENOMEM;
+        return false;
+    }
+
+    int Handle;
+    do {
+        Handle = ::open(FileName.c_str(), OpenFlags(Mode) | O_CLOEXEC, 0666);
+    } while (Handle < 0 && errno == EINTR);
+    if (Handle < 0)
+        return false;
+
+    // Read-only opening succeeds on a folder; it is no file of ours.
+    struct stat Status {};
+    if (::fstat(Handle, &Status) != 0 || S_ISDIR(Status.st_mode)) {
+        const int Cause = S_ISDIR(Status.st_mode) ? EISDIR : errno;
+        ::close(Handle);
+        errno = Cause;
+        return false;
+    }
+    FHandle = Handle;
+    // Appended bytes land at the end: that is where the next write starts.
+    if (Mode == TFileMode::Append)
+        FPosition = static_cast<std::int64_t>(Status.st_size);
+    return true;
+}
+
+std::size_t TFile::Read(void* Buffer, std::size_t Count)
+{
+    auto* Target = static_cast<std::uint8_t*>(Buffer);
+    std::size_t Done = 0;
+    while (Done < Count) {
+        if (const int Fault = InjectedFault(TFileOp::Read, FFileName, FPosition))
+            throw EInOutError(Fault, TIoOperation::Read, FFileName);
+        const ssize_t Got = ::read(FHandle, Target + Done, std::min(Count - Done, MaxTransfer));
+        if (Got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw EInOutError(errno, TIoOperation::Read, FFileName);
+        }
+        if (Got == 0)
+            break;  // end of file
+        Done += static_cast<std::size_t>(Got);
+        FPosition += Got;
+    }
+    return Done;
+}
+
+void TFile::Write(const void* Buffer, std::size_t Count)
+{
+    const auto* Source = static_cast<const std::uint8_t*>(Buffer);
+    std::size_t Done = 0;
+    while (Done < Count) {
+        FWritten = true;
+        if (const int Fault = InjectedFault(TFileOp::Write, FFileName, FPosition))
+            throw EInOutError(Fault, TIoOperation::Write, FFileName);
+        const ssize_t Put = ::write(FHandle, Source + Done, std::min(Count - Done, MaxTransfer));
+        if (Put < 0) {
+            if (errno == EINTR)
+                continue;
+            throw EInOutError(errno, TIoOperation::Write, FFileName);
+        }
+        if (Put == 0)  // nothing taken and no reason given: a full disk
+            throw EInOutError(ENOSPC, TIoOperation::Write, FFileName);
+        Done += static_cast<std::size_t>(Put);
+        FPosition += Put;
+    }
+}
+
+std::int64_t TFile::Length()
+{
+    struct stat Status {};
+    if (::fstat(FHandle, &Status) != 0)
+        throw EInOutError(errno, TIoOperation::Read, FFileName);
+    return static_cast<std::int64_t>(Status.st_size);
+}
+
+void TFile::Close()
+{
+    if (FHandle < 0)
+        return;
+    const int Handle = std::exchange(FHandle, -1);
+    const TIoOperation Operation = FWritten ? TIoOperation::Write : TIoOperation::Read;
+    if (const int Fault = InjectedFault(TFileOp::Close, FFileName, 0)) {
+        ::close(Handle);  // the descriptor is released all the same
+        throw EInOutError(Fault, Operation, FFileName);
+    }
+    // Linux releases the descriptor even when close fails, so it is never
+    // retried; an interrupted close has lost nothing.
+    if (::close(Handle) != 0 && errno != EINTR)
+        throw EInOutError(errno, Operation, FFileName);
+}
+
+bool SameFile(const std::string& First, const std::string& Second) noexcept
+{
+    struct stat FirstStatus {};
+    struct stat SecondStatus {};
+    if (::stat(First.c_str(), &FirstStatus) != 0 || ::stat(Second.c_str(), &SecondStatus) != 0)
+        return false;
+    return FirstStatus.st_dev == SecondStatus.st_dev && FirstStatus.st_ino == SecondStatus.st_ino;
+}

@@ -1,0 +1,22 @@
+#include "InOutError.h"
+
+#include <system_error>
+
+namespace {
+
+std::string DescribeFailure(int ErrorCode, TIoOperation Operation, const std::string& FileName)
+{
+    const char* Verb = Operation == TIoOperation::Read ? "Cannot read" : "Cannot write";
+    return std::string(Verb) + " \"" + FileName + "\": " +
+           std::generic_category().message(ErrorCode) + " (errno " +
+           std::to_string(ErrorCode) + ")";
+}
+
+}  // namespace
+
+EInOutError::EInOutError(int Code, TIoOperation FailedOperation, const std::string& FileName)
+    : std::runtime_error(DescribeFailure(Code, FailedOperation, FileName)),
+      ErrorCode(Code),
+      Operation(FailedOperation)
+{
+}
