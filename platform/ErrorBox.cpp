@@ -23,7 +23,8 @@ TErrorBoxHandler SetErrorBoxHandler(TErrorBoxHandler Handler)
 
 void ShowErrorBox(const std::string& Text)
 {
-    const TErrorBoxHandler& Handler = InstalledHandler();
+    // A copy: the handler may install another one while it runs.
+    const TErrorBoxHandler Handler = InstalledHandler();
     if (Handler) {
         Handler(Text);
         return;
