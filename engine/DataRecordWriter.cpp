@@ -1,0 +1,64 @@
+#include "DataRecordWriter.h"
+
+#include <algorithm>
+
+#include "FileOpening.h"
+#include "RecordFormat.h"
+#include "SRecord.h"
+
+namespace {
+
+// Large writes, yet few fresh pages to touch for a small block.
+constexpr std::size_t kLargestOutputBlock = 256 * 1024;
+
+// S2 address of buffer offset 0.
+constexpr std::uint32_t kS2AddressBase = 0x410000;
+
+void FormatRecords(TSRecord& Owner, TFile& File, const TDataRange& Range, bool S3Mode,
+                   TOutputBlock& Block)
+{
+    const std::size_t PerRecord = S3Mode ? kS3DataBytes : kS2DataBytes;
+    const std::uint8_t* Data = Range.Bytes;
+    auto Offset = static_cast<std::uint32_t>(Range.Address);
+    std::size_t Remaining = Range.Count > 0 ? static_cast<std::size_t>(Range.Count) : 0;
+    while (Remaining > 0) {
+        const std::size_t Count = std::min(Remaining, PerRecord);
+        char* Out = Block.Reserve(File, kLongestDataLine);
+        Out = S3Mode ? FormatS3Record(Out, Offset, Data, Count)
+                     : FormatS2Record(Out, Offset + kS2AddressBase, Data, Count);
+        Block.Commit(Out);
+        Data += Count;
+        Offset += static_cast<std::uint32_t>(Count);
+        Remaining -= Count;
+        if (Owner.OnProgress)
+            Owner.OnProgress(&Owner, static_cast<std::int32_t>(Offset));
+    }
+}
+
+}  // namespace
+
+std::size_t OutputBlockSizeFor(std::int32_t Count, bool S3Mode) noexcept
+{
+    const std::size_t Text = DataRecordsTextLength(Count > 0 ? static_cast<std::size_t>(Count) : 0, S3Mode);
+    return std::clamp(Text, kLongestDataLine, kLargestOutputBlock);
+}
+
+void AppendDataRecords(TSRecord& Owner, const std::string& FileName, const TDataRange& Range,
+                       bool S3Mode, TOutputBlock& Block)
+{
+    TFile File;
+    OpenOrAbort(File, FileName, TFileMode::Append);
+    try {
+        FormatRecords(Owner, File, Range, S3Mode, Block);
+        Block.Flush(File);
+    } catch (...) {
+        // The lines formatted before the failure belong in the file; a second
+        // failure while writing them must not hide the first.
+        try {
+            Block.Flush(File);
+        } catch (...) {
+        }
+        throw;
+    }
+    File.Close();
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Decoding of one S-record line into the image buffer or the component's
+// properties. One decoder lives for one load and keeps the loaded extent.
+//
+// A byte pair missing at the end of the line reads as 0 without moving on, so
+// a short line reads zeros for everything it lacks. S2 records store
+// count - 3 bytes (their own checksum lands behind the data) and S2 and S8
+// records carry no verified checksum.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+class TSRecord;
+
+class TLineDecoder {
+public:
+    TLineDecoder(TSRecord& Owner, std::uint8_t* Buffer, std::int32_t BufferSize) noexcept;
+
+    // Decodes Line, whose first character is S or s. False when the record's
+    // checksum does not match. Shows "Incorrect byte value." or "Invalid
+    // S-Record format." and aborts silently on malformed text; raises
+    // OnOutOfMemory and aborts silently for a record that does not fit the buffer.
+    bool Decode(std::string_view Line);
+
+    std::int32_t Extent() const noexcept { return FExtent; }
+
+private:
+    bool DecodeS0();
+    bool DecodeS2();
+    bool DecodeS3();
+    bool DecodeS7();
+    bool DecodeS8();
+
+    std::uint8_t ReadHexByte();
+    std::uint32_t ReadAddress(int Bytes);
+    void ReadBytesInto(std::uint8_t* Destination, std::size_t Count);
+    bool ChecksumMatches();
+    // Where a record of Length bytes at Offset is stored; refuses a record
+    // that does not lie wholly inside the buffer.
+    std::uint8_t* ClaimBuffer(std::int64_t Offset, std::size_t Length);
+    [[noreturn]] void RefuseRecord();
+
+    TSRecord& FOwner;
+    std::uint8_t* FBuffer;
+    std::int32_t FBufferSize;
+    std::int32_t FExtent = 0;
+
+    const char* FLine = nullptr;
+    std::size_t FLength = 0;
+    std::size_t FPosition = 0;  // 0-based index of the next character
+    unsigned FSum = 0;          // count, address, data and checksum bytes read so far
+};

@@ -1,0 +1,43 @@
+#pragma once
+// Text lines of a file, read in large blocks into one reused block.
+// A line ends at LF; one CR directly before the LF belongs to the line end.
+// A CR elsewhere is an ordinary character, and the last line may lack its LF.
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+#include "FileAccess.h"
+
+class TLineReader {
+public:
+    // Longer lines keep only this many characters: no decoder reads that far
+    // (the longest record reaches character 524), so nothing is lost.
+    static constexpr std::size_t kKeptLineLength = 1024;
+
+    TLineReader(TFile& File, std::size_t BlockSize);
+
+    // The next line without its line end, valid until the next call; false at
+    // the end of the file. Read failures pass on as EInOutError.
+    bool Next(std::string_view& Line);
+
+private:
+    bool Refill();
+    void Carry(const char* First, const char* Last) noexcept;
+    std::string_view TakeCarried(bool EndedByLineFeed) noexcept;
+
+    TFile& FFile;
+    std::size_t FBlockSize;
+    std::unique_ptr<char[]> FBlock;
+    const char* FNext = nullptr;
+    const char* FEnd = nullptr;
+    bool FLastBlockRead = false;
+
+    // The start of a line that crosses the end of a block.
+    std::array<char, kKeptLineLength> FCarried{};
+    std::size_t FCarriedKept = 0;
+    std::size_t FCarriedTotal = 0;
+    bool FCarrying = false;
+    bool FCarriedEndsInCR = false;
+};

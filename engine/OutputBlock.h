@@ -1,0 +1,36 @@
+#pragma once
+// One block of output text, reused for all the lines of a call and written to
+// the file in large writes.
+
+#include <cstddef>
+#include <memory>
+
+#include "FileAccess.h"
+
+class TOutputBlock {
+public:
+    explicit TOutputBlock(std::size_t Capacity);
+
+    // Room for Length more characters (at most the capacity), writing out
+    // the pending text first when the block is too full.
+    char* Reserve(TFile& File, std::size_t Length)
+    {
+        if (FCapacity - FUsed < Length)
+            Flush(File);
+        return FData.get() + FUsed;
+    }
+
+    // Marks the text from the reserved position up to End as pending.
+    void Commit(const char* End) noexcept { FUsed = static_cast<std::size_t>(End - FData.get()); }
+
+    // Writes the pending text; it is dropped even when the write fails, so
+    // that nothing is written twice.
+    void Flush(TFile& File);
+
+    std::size_t Capacity() const noexcept { return FCapacity; }
+
+private:
+    std::size_t FCapacity;
+    std::unique_ptr<char[]> FData;
+    std::size_t FUsed = 0;
+};

@@ -1,0 +1,78 @@
+// Loading an S-record file into the image buffer.
+
+#include <algorithm>
+#include <utility>
+
+#include "Abort.h"
+#include "FileOpening.h"
+#include "LineDecoder.h"
+#include "LineReader.h"
+#include "SRecord.h"
+
+namespace {
+
+// Large enough that reading costs a few system calls per megabyte, small
+// enough to stay in the cache next to the image.
+constexpr std::size_t kReadBlockSize = 256 * 1024;
+
+bool IsRecordLine(std::string_view Line) noexcept
+{
+    return !Line.empty() && (Line[0] == 'S' || Line[0] == 's');
+}
+
+// SwapWords on the loaded extent, but a last word that would cross the end of
+// the buffer reverses only its bytes inside the buffer.
+void SwapLoadedWords(std::uint8_t* Buffer, std::int32_t Extent, std::int32_t BufferSize) noexcept
+{
+    if (TSRecord::RoundUpTo4(static_cast<std::uint32_t>(Extent)) <=
+        static_cast<std::uint32_t>(BufferSize)) {
+        TSRecord::SwapWords(Buffer, Extent);
+        return;
+    }
+    const std::int32_t WholeWords = Extent & ~3;
+    TSRecord::SwapWords(Buffer, WholeWords);
+    std::reverse(Buffer + WholeWords, Buffer + BufferSize);
+}
+
+// Keeps the current line number for the length of a load, 0 afterwards.
+class TLineCounter {
+public:
+    explicit TLineCounter(std::int32_t& Line) noexcept : FLine(Line) { FLine = 0; }
+    ~TLineCounter() { FLine = 0; }
+    TLineCounter(const TLineCounter&) = delete;
+    TLineCounter& operator=(const TLineCounter&) = delete;
+    void Advance() noexcept { ++FLine; }
+
+private:
+    std::int32_t& FLine;
+};
+
+}  // namespace
+
+std::int32_t TSRecord::ReadSREFile(const std::string& FileName, std::uint8_t* Buffer,
+                                   std::int32_t Count, bool Swap)
+{
+    TFile File;
+    OpenOrAbort(File, FileName, TFileMode::ReadOnly);
+    TLineCounter LineNumber(FCurrentLine);
+    TLineReader Lines(File, kReadBlockSize);
+    TLineDecoder Decoder(*this, Buffer, Count);
+
+    std::string_view Line;
+    while (Lines.Next(Line)) {
+        LineNumber.Advance();
+        if (!IsRecordLine(Line))
+            continue;
+        if (!Decoder.Decode(Line)) {
+            if (OnCheckSumError)
+                OnCheckSumError(this);
+            Abort();
+        }
+        if (OnProgress)
+            OnProgress(this, Decoder.Extent());
+    }
+    if (Swap)
+        SwapLoadedWords(Buffer, Decoder.Extent(), Count);
+    File.Close();
+    return Decoder.Extent();
+}
