@@ -7,10 +7,17 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -159,6 +166,39 @@ TEST_F(FileAccessTest, ReadsAreShortOnlyAtTheEndOfTheFile)
     }
     EXPECT_EQ(Counts, (std::vector<std::size_t>{4, 4, 2, 0}));
     EXPECT_EQ(Contents, "0123456789");
+}
+
+TEST_F(FileAccessTest, ReadGathersPartialTransfersUntilCountOrEnd)
+{
+    // A pipe hands over what its writer has written so far, so read(2)
+    // returns early; Read must keep going until it has all or the writer is gone.
+    const std::string Pipe = FDir / "pipe";
+    ASSERT_EQ(::mkfifo(Pipe.c_str(), 0600), 0);
+    std::thread Writer([&Pipe] {
+        int Handle = -1;
+        for (int Attempt = 0; Handle < 0 && Attempt < 1000; ++Attempt) {
+            Handle = ::open(Pipe.c_str(), O_WRONLY | O_NONBLOCK);  // ENXIO until the reader is there
+            if (Handle < 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (Handle < 0)
+            return;
+        for (const char* Piece : {"S0", "03", "0000FC"}) {
+            EXPECT_GT(::write(Handle, Piece, std::strlen(Piece)), 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ::close(Handle);
+    });
+    TFile File;
+    const bool Opened = File.Open(Pipe, TFileMode::ReadOnly);
+    std::array<char, 16> Buffer{};
+    const std::size_t First = Opened ? File.Read(Buffer.data(), 4) : 0;
+    const std::size_t Rest = Opened ? File.Read(Buffer.data() + First, 12) : 0;
+    Writer.join();
+    ASSERT_TRUE(Opened);
+    EXPECT_EQ(First, 4U);
+    EXPECT_EQ(Rest, 6U);
+    EXPECT_EQ(std::string(Buffer.data(), First + Rest), "S0030000FC");
 }
 
 TEST_F(FileAccessTest, ReadLargerThanTheFileReturnsItsLength)
