@@ -89,7 +89,7 @@ bool TFile::Open(const std::string& FileName, TFileMode Mode) noexcept
             errno = Fault;
             return false;
         }
-    } catch (...) {
+    } catch (...) {  // no memory for the name, or a hook that threw: Open promises no exception
         errno = ENOMEM;
         return false;
     }
