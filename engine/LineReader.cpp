@@ -36,7 +36,7 @@ bool TLineReader::Next(std::string_view& Line)
         std::size_t Length = static_cast<std::size_t>(LineFeed - First);
         if (Length > 0 && First[Length - 1] == '\r')
             --Length;
-        Line = std::string_view(First, Length);
+        Line = std::string_view(First, std::min(Length, kKeptLineLength));
         return true;
     }
 }

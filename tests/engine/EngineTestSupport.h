@@ -1,0 +1,170 @@
+#pragma once
+// Helpers shared by the engine tests: a private temporary folder, whole-file
+// reads and writes, recorded error boxes and events, descriptor counts and
+// the open mode of a file while the engine holds it.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "Abort.h"
+#include "ErrorBox.h"
+#include "SRecord.h"
+
+using TBytes = std::vector<std::uint8_t>;
+using TMessages = std::vector<std::string>;
+
+// A fresh folder under the system's temporary folder, removed with its contents.
+class TTempDirectory {
+public:
+    TTempDirectory()
+    {
+        std::string Template = (std::filesystem::temp_directory_path() / "tarnwick-engine-XXXXXX").string();
+        if (::mkdtemp(Template.data()) == nullptr)
+            throw std::runtime_error("cannot create a temporary folder");
+        FPath = Template;
+    }
+    ~TTempDirectory()
+    {
+        std::error_code Ignored;
+        std::filesystem::remove_all(FPath, Ignored);
+    }
+    TTempDirectory(const TTempDirectory&) = delete;
+    TTempDirectory& operator=(const TTempDirectory&) = delete;
+
+    std::string operator/(const std::string& Name) const { return (FPath / Name).string(); }
+
+private:
+    std::filesystem::path FPath;
+};
+
+inline void WriteWholeFile(const std::string& FileName, const std::string& Contents)
+{
+    std::ofstream Stream(FileName, std::ios::binary | std::ios::trunc);
+    Stream << Contents;
+    if (!Stream)
+        throw std::runtime_error("cannot write " + FileName);
+}
+
+inline void WriteWholeFile(const std::string& FileName, const TBytes& Contents)
+{
+    WriteWholeFile(FileName, std::string(Contents.begin(), Contents.end()));
+}
+
+inline std::string ReadWholeFile(const std::string& FileName)
+{
+    std::ifstream Stream(FileName, std::ios::binary);
+    std::string Contents(static_cast<std::size_t>(std::filesystem::file_size(FileName)), '\0');
+    Stream.read(Contents.data(), static_cast<std::streamsize>(Contents.size()));
+    return Contents;
+}
+
+inline TBytes ReadWholeBinary(const std::string& FileName)
+{
+    const std::string Contents = ReadWholeFile(FileName);
+    return TBytes(Contents.begin(), Contents.end());
+}
+
+// The lines of a text, without their CR LF ends.
+inline std::vector<std::string> SplitCrLfLines(const std::string& Text)
+{
+    std::vector<std::string> Lines;
+    std::size_t Start = 0;
+    for (std::size_t End; (End = Text.find("\r\n", Start)) != std::string::npos; Start = End + 2)
+        Lines.push_back(Text.substr(Start, End - Start));
+    if (Start != Text.size())
+        Lines.push_back(Text.substr(Start) + "<no CR LF>");
+    return Lines;
+}
+
+// Bytes from a fixed seed, so that failures repeat.
+inline TBytes RandomBytes(std::size_t Count, std::uint32_t Seed = 2024)
+{
+    std::mt19937 Generator(Seed);
+    TBytes Bytes(Count);
+    for (auto& Byte : Bytes)
+        Byte = static_cast<std::uint8_t>(Generator());
+    return Bytes;
+}
+
+// Every 32-bit word reversed, as the loader and the S3 writer see the image.
+inline TBytes WordSwapped(TBytes Bytes)
+{
+    TSRecord::SwapWords(Bytes.data(), static_cast<std::int32_t>(Bytes.size()));
+    return Bytes;
+}
+
+// Runs Action, which must abort silently (EAbort), and returns the texts of
+// the error boxes it showed on the way.
+template <typename TAction>
+TMessages AbortMessages(TAction&& Action)
+{
+    TMessages Shown;
+    TErrorBoxScope Scope([&Shown](const std::string& Text) { Shown.push_back(Text); });
+    EXPECT_THROW(Action(), EAbort);
+    return Shown;
+}
+
+// Records every event a component raises.
+struct TEventLog {
+    explicit TEventLog(TSRecord& Record)
+    {
+        Record.OnProgress = [this](TSRecord* Sender, std::int32_t Value) {
+            Progress.push_back(Value);
+            Lines.push_back(Sender->CurrentLine());
+        };
+        Record.OnCheckSumError = [this](TSRecord* Sender) {
+            ++CheckSumErrors;
+            FailedLine = Sender->CurrentLine();
+        };
+        Record.OnOutOfMemory = [this](TSRecord* Sender) {
+            ++OutOfMemory;
+            FailedLine = Sender->CurrentLine();
+        };
+    }
+
+    std::vector<std::int32_t> Progress;
+    std::vector<std::int32_t> Lines;  // CurrentLine at each progress event
+    int CheckSumErrors = 0;
+    int OutOfMemory = 0;
+    std::int32_t FailedLine = 0;
+};
+
+// Descriptors open in this process, to show that a path released what it opened.
+inline std::ptrdiff_t OpenDescriptorCount()
+{
+    const std::filesystem::directory_iterator Entries("/proc/self/fd");
+    return std::distance(begin(Entries), end(Entries));
+}
+
+// The access flags (O_ACCMODE and O_APPEND) of the descriptor this process
+// holds on FileName, or -1 when it holds none.
+inline int OpenFlagsOf(const std::string& FileName)
+{
+    const auto Wanted = std::filesystem::weakly_canonical(FileName);
+    for (const auto& Entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code Error;
+        if (std::filesystem::read_symlink(Entry.path(), Error) != Wanted)
+            continue;
+        std::ifstream Info("/proc/self/fdinfo/" + Entry.path().filename().string());
+        for (std::string Key; Info >> Key;) {
+            if (Key == "flags:") {
+                std::string Octal;
+                Info >> Octal;
+                return static_cast<int>(std::stol(Octal, nullptr, 8)) & (O_ACCMODE | O_APPEND);
+            }
+        }
+    }
+    return -1;
+}
