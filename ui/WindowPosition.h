@@ -1,0 +1,34 @@
+#pragma once
+// Where the main window stood when the program last ended: the left and top
+// edges of its frame, kept per user as decimal text in the section "Position"
+// of the program's settings. On Windows that is the registry key
+// HKEY_CURRENT_USER\Software\Tarnwick; elsewhere Qt's native per-user store
+// for the organisation "Tarnwick" (on Linux ~/.config/Tarnwick.conf).
+
+#include <QSettings>
+#include <QString>
+
+#include <cstdint>
+
+class QWidget;
+
+class TPositionSettings {
+public:
+    TPositionSettings();
+
+    // Default when the value is missing, is not text, or is not an integer.
+    std::int32_t ReadInteger(const QString& Section, const QString& Name,
+                             std::int32_t Default) const;
+    // Stores decimal text. A store that cannot be written is ignored.
+    void WriteInteger(const QString& Section, const QString& Name, std::int32_t Value);
+
+private:
+    QSettings FStore;
+};
+
+// Moves Window's frame to the stored edges; an edge stored as 0 (or not at
+// all) stays where it is. Applied as stored, even off every screen.
+void ApplyStoredPosition(QWidget& Window, const TPositionSettings& Settings);
+
+// Stores the current edges of Window's frame.
+void StorePosition(const QWidget& Window, TPositionSettings& Settings);

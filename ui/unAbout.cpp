@@ -1,0 +1,111 @@
+#include "unAbout.h"
+
+#include <QDesktopServices>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+const QString SiteAddress = QStringLiteral("http://www.example.org");
+
+QFont TahomaFont(int PixelSize, bool Bold)
+{
+    QFont Font(QStringLiteral("Tahoma"));
+    Font.setPixelSize(PixelSize);
+    Font.setBold(Bold);
+    return Font;
+}
+
+}  // namespace
+
+TfmAbout::TfmAbout(QWidget* Owner)
+    : QDialog(Owner),
+      OpenUrl([](const QUrl& Address) { QDesktopServices::openUrl(Address); })
+{
+    createWindow();
+    createPanel();
+    laProgramName = createLabel("laProgramName", QStringLiteral("Tarnwick"), 5,
+                                TahomaFont(19, true));
+    laVersion = createLabel("laVersion", QStringLiteral("Version 2.0 Stable (04.06.2002)"), 33,
+                            font());
+    laCopyright = createLabel("laCopyright",
+                              QStringLiteral("Copyright (c) 2002-2026 Tarnwick contributors"), 56,
+                              font());
+    laAuthor = createLabel("laAuthor",
+                           QStringLiteral("Written by the Tarnwick developers <dev@example.org>"),
+                           80, font());
+    createSiteLink();
+    createCloseButton();
+}
+
+void TfmAbout::createWindow()
+{
+    setObjectName(QStringLiteral("fmAbout"));
+    setWindowTitle(QStringLiteral("About Tarnwick"));
+    // A dialog border: fixed size, only the close box in the title bar.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(393, 177);
+    setFont(TahomaFont(11, false));
+}
+
+void TfmAbout::createPanel()
+{
+    paAbout = new QFrame(this);
+    paAbout->setObjectName(QStringLiteral("paAbout"));
+    paAbout->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    paAbout->setGeometry(8, 8, 377, 129);
+}
+
+// Each label takes the size of its text and stands centred in the panel.
+QLabel* TfmAbout::createLabel(const char* Name, const QString& Text, int Top, const QFont& Font)
+{
+    auto* Label = new QLabel(Text, paAbout);
+    Label->setObjectName(QLatin1String(Name));
+    Label->setFont(Font);
+    Label->adjustSize();
+    Label->move((paAbout->width() - Label->width()) / 2, Top);
+    return Label;
+}
+
+void TfmAbout::createSiteLink()
+{
+    QFont Underlined = font();
+    Underlined.setUnderline(true);
+    laSite = createLabel("laSite", SiteAddress, 104, Underlined);
+    laSite->setCursor(Qt::PointingHandCursor);
+    QPalette Blue = laSite->palette();
+    Blue.setColor(QPalette::WindowText, Qt::blue);
+    laSite->setPalette(Blue);
+    laSite->installEventFilter(this);
+}
+
+void TfmAbout::createCloseButton()
+{
+    btClose = new QPushButton(QStringLiteral("OK"), this);
+    btClose->setObjectName(QStringLiteral("btClose"));
+    btClose->setGeometry(159, 144, 75, 25);
+    // Default and cancel button at once: Enter clicks it, and Esc rejects the
+    // dialog, which is what the button does too.
+    btClose->setDefault(true);
+    connect(btClose, &QPushButton::clicked, this, &QDialog::reject);
+    setTabOrder(paAbout, btClose);
+    btClose->setFocus();
+}
+
+void TfmAbout::laSiteMouseDown()
+{
+    OpenUrl(QUrl(SiteAddress + QLatin1Char('/')));
+}
+
+bool TfmAbout::eventFilter(QObject* Watched, QEvent* Event)
+{
+    // Any button; a double click arrives as a second press and asks again.
+    if (Watched == laSite && Event->type() == QEvent::MouseButtonPress) {
+        laSiteMouseDown();
+        return true;
+    }
+    return QDialog::eventFilter(Watched, Event);
+}

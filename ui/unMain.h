@@ -1,0 +1,108 @@
+#pragma once
+// TfmMain: the main window. The user picks a direction, an input file (whose
+// firmware kind is recognised by its size as the dialog closes) and an output
+// file, and converts; the window hosts the conversion driver and stays
+// responsive, but locked, while a conversion runs.
+
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ConversionDriver.h"
+#include "FirmwareCatalogue.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QKeySequence;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class TFileDialog;
+class TPositionSettings;
+
+class TfmMain : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TfmMain(QWidget* Parent = nullptr);
+    ~TfmMain() override;
+
+    // Components of the window design.
+    QGroupBox* gbIFilename = nullptr;
+    QGroupBox* gbOFilename = nullptr;
+    QGroupBox* gbSettings = nullptr;
+    QPushButton* btAbout = nullptr;
+    QPushButton* btConvert = nullptr;
+    QPushButton* btClose = nullptr;
+    QComboBox* cbDirection = nullptr;
+    QCheckBox* cbOriginal = nullptr;
+    QGroupBox* gbProcess = nullptr;
+    QProgressBar* pbProgress = nullptr;
+    QLineEdit* edIFilename = nullptr;
+    QLineEdit* edOFilename = nullptr;
+    QPushButton* btIFilename = nullptr;
+    QPushButton* btOFilename = nullptr;
+    QAction* acIFilename = nullptr;
+    QAction* acOFilename = nullptr;
+    QAction* acDirection = nullptr;
+    QAction* acAbout = nullptr;
+    QAction* acConvert = nullptr;
+    QAction* acClose = nullptr;
+    TFileDialog* openDialog = nullptr;
+    TFileDialog* saveDialog = nullptr;
+
+    // Handlers.
+    void FormCreate();
+    void FormActivate();
+    void FormDestroy();
+    void acIFilenameExecute();
+    void acOFilenameExecute();
+    void acDirectionExecute(QComboBox* Sender);
+    void acAboutExecute();
+    void acConvertExecute();
+    void acCloseExecute();
+    void cbDirectionChange(QComboBox* Sender);
+
+    bool IsConverting() const noexcept { return FDriver.IsRunning(); }
+
+protected:
+    bool event(QEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void createWindow();
+    void createInputGroup();
+    void createOutputGroup();
+    void createSettingsGroup();
+    void createProcessGroup();
+    void createButtons();
+    void createActions();
+    void createDialogs();
+    void createTabOrder();
+    QAction* createAction(const char* Name, const QString& Caption, const QKeySequence& Shortcut,
+                          const std::function<void()>& Handler);
+    THostServices HostServices();
+
+    void SetControlsEnabled(bool Enabled);
+    void AcceptInputFile(const QString& FileName);
+    TConversionRequest CurrentRequest() const;
+    void ErrorBox(const std::string& Text);
+    void RunCommand(const std::function<void()>& Body);
+    bool IsCommandShortcut(const QKeyEvent& Key) const;
+
+    TConversionDriver FDriver;  // holds FRecord, FBuffer and FBufferSize
+    std::int32_t FDirection = -1;
+    TFirmwareKind FFirmwareKind = fkUnknown;
+    std::unique_ptr<TPositionSettings> FSettings;
+    bool FActivated = false;       // FormActivate runs on the first activation only
+    bool FCloseRequested = false;  // a close asked for while a conversion ran
+    QPointer<QWidget> FFocusBeforeLock;  // given back when the controls are enabled again
+};
