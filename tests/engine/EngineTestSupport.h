@@ -88,6 +88,32 @@ inline std::vector<std::string> SplitCrLfLines(const std::string& Text)
     return Lines;
 }
 
+// The data records of an S-record text, as far as a test needs to see them.
+struct TDataRecord {
+    std::uint32_t Address;  // as written: S2 addresses include 0x410000
+    std::size_t Length;     // data bytes
+    std::uint8_t Checksum;
+};
+
+inline std::vector<TDataRecord> DataRecordsOf(const std::string& Text)
+{
+    const auto Byte = [](const std::string& Line, std::size_t At) {
+        return static_cast<std::uint32_t>(std::stoul(Line.substr(At, 2), nullptr, 16));
+    };
+    std::vector<TDataRecord> Records;
+    for (const auto& Line : SplitCrLfLines(Text)) {
+        if (Line.size() < 4 || Line[0] != 'S' || (Line[1] != '2' && Line[1] != '3'))
+            continue;
+        const std::size_t AddressBytes = Line[1] == '2' ? 3 : 4;
+        std::uint32_t Address = 0;
+        for (std::size_t Index = 0; Index < AddressBytes; ++Index)
+            Address = Address << 8 | Byte(Line, 4 + 2 * Index);
+        Records.push_back({Address, Byte(Line, 2) - AddressBytes - 1,
+                           static_cast<std::uint8_t>(Byte(Line, Line.size() - 2))});
+    }
+    return Records;
+}
+
 // Bytes from a fixed seed, so that failures repeat.
 inline TBytes RandomBytes(std::size_t Count, std::uint32_t Seed = 2024)
 {
