@@ -1,0 +1,36 @@
+#pragma once
+// The command line of tarnwick-cli, taken apart into what is to be done.
+
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "FirmwareCatalogue.h"
+
+enum class TCliCommand : std::uint8_t { Help, Version, Detect, SreToBin, BinToSre };
+
+struct TCliOptions {
+    TCliCommand Command = TCliCommand::Help;
+    std::string InputName;                 // the one FILE of detect
+    std::string OutputName;
+    std::optional<TFirmwareKind> Kind;     // empty: detect the input's kind
+    bool IgnoreFormat = false;
+    bool Verbose = false;
+    bool Quiet = false;
+};
+
+// A command line that does not fit the usage; what() says what is wrong.
+class EUsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Arguments without the program name. Throws EUsageError.
+TCliOptions ParseCommandLine(std::span<const std::string_view> Arguments);
+
+// The keyword that names Kind on the command line ("j5", "full", ...).
+std::string_view KindKeyword(TFirmwareKind Kind) noexcept;
+
+extern const std::string_view UsageText;
