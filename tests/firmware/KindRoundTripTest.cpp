@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ConversionDriver.h"
@@ -39,6 +41,39 @@ std::vector<TRange> LayoutOf(TFirmwareKind Kind)
         Start = i == 0 ? 0x10000 : Ends[i];
     }
     return Ranges;
+}
+
+// The lines of Text without their CR LF or LF.
+std::vector<std::string_view> LinesOf(std::string_view Text)
+{
+    std::vector<std::string_view> Lines;
+    while (!Text.empty()) {
+        const std::size_t End = std::min(Text.find('\n'), Text.size());
+        std::string_view Line = Text.substr(0, End);
+        if (Line.ends_with('\r'))
+            Line.remove_suffix(1);
+        Lines.push_back(Line);
+        Text.remove_prefix(std::min(End + 1, Text.size()));
+    }
+    return Lines;
+}
+
+unsigned HexByte(std::string_view Line, std::size_t At)
+{
+    const auto Digit = [](char Character) {
+        return static_cast<unsigned>(Character <= '9' ? Character - '0' : Character - 'A' + 10);
+    };
+    return Digit(Line[At]) * 16 + Digit(Line[At + 1]);
+}
+
+// The image offset of an S3 or S2 data record line.
+std::int32_t RecordOffset(std::string_view Line)
+{
+    const bool S3Record = Line[1] == '3';
+    std::uint32_t Address = 0;
+    for (std::size_t At = 4; At < (S3Record ? 12U : 10U); At += 2)
+        Address = Address << 8 | HexByte(Line, At);
+    return static_cast<std::int32_t>(Address) - (S3Record ? 0 : S2AddressOffset);
 }
 
 // The data records objcopy writes for the ranges of Image, in their order.
@@ -79,16 +114,18 @@ std::string ObjcopyRecords(const TTempDirectory& Directory, const std::string& I
     // Only the data records (objcopy's header and end records are its own),
     // grouped by the range their address lies in.
     std::vector<std::string> ByRange(Ranges.size());
-    std::istringstream Lines(ReadWholeFile(Records));
-    for (std::string Line; std::getline(Lines, Line);) {
+    const std::string Text = ReadWholeFile(Records);
+    std::size_t In = 0;
+    for (const std::string_view Line : LinesOf(Text)) {
         if (!Line.starts_with(S3Style ? "S3" : "S2"))
             continue;
-        const auto Address = static_cast<std::int32_t>(
-            std::stoul(Line.substr(4, S3Style ? 8 : 6), nullptr, 16));
-        const std::int32_t Offset = Address - (S3Style ? 0 : S2AddressOffset);
-        for (std::size_t i = 0; i < Ranges.size(); ++i)
-            if (Ranges[i].Start <= Offset && Offset < Ranges[i].End)
-                ByRange[i] += Line + '\n';  // the line keeps its CR
+        const std::int32_t Offset = RecordOffset(Line);
+        if (Offset < Ranges[In].Start || Offset >= Ranges[In].End)
+            In = static_cast<std::size_t>(
+                std::find_if(Ranges.begin(), Ranges.end(),
+                             [Offset](TRange Range) { return Range.Start <= Offset && Offset < Range.End; }) -
+                Ranges.begin());
+        ByRange.at(In).append(Line).append("\r\n");
     }
     std::string Data;
     for (const std::string& Range : ByRange)
@@ -100,16 +137,12 @@ std::string ObjcopyRecords(const TTempDirectory& Directory, const std::string& I
 // stores its data and, behind it, its own checksum byte.
 void StoreS2Records(const std::string& Text, std::string& Image)
 {
-    std::istringstream Lines(Text);
-    for (std::string Line; std::getline(Lines, Line);) {
+    for (const std::string_view Line : LinesOf(Text)) {
         if (!Line.starts_with("S2"))
             continue;
-        if (Line.ends_with('\r'))
-            Line.pop_back();
-        auto Offset = static_cast<std::size_t>(std::stoul(Line.substr(4, 6), nullptr, 16) -
-                                               S2AddressOffset);
+        auto Offset = static_cast<std::size_t>(RecordOffset(Line));
         for (std::size_t Digit = 10; Digit + 1 < Line.size(); Digit += 2)
-            Image.at(Offset++) = static_cast<char>(std::stoul(Line.substr(Digit, 2), nullptr, 16));
+            Image.at(Offset++) = static_cast<char>(HexByte(Line, Digit));
     }
 }
 
