@@ -1,13 +1,13 @@
 #include "LineDecoder.h"
 
-#include <array>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "Abort.h"
 #include "EngineMessages.h"
 #include "ErrorBox.h"
-#include "HexDigits.h"
+#include "HexDecoding.h"
 #include "SRecord.h"
 
 namespace {
@@ -24,10 +24,11 @@ TLineDecoder::TLineDecoder(TSRecord& Owner, std::uint8_t* Buffer, std::int32_t B
 
 bool TLineDecoder::Decode(std::string_view Line)
 {
-    FLine = Line.data();
-    FLength = Line.size();
-    FPosition = 2;  // the first count digit
-    FSum = 0;
+    // The pairs start behind the two type characters.
+    const std::size_t Pairs = Line.size() > 2 ? (Line.size() - 2) / 2 : 0;
+    FPresent = std::min(Pairs, kMostPairsRead);
+    FValid = DecodeHexPairs(Line.data() + 2, FPresent, FBytes.data());
+    FNext = 0;
     switch (Line.size() < 2 ? '\0' : Line[1]) {
     case '0': return DecodeS0();
     case '2': return DecodeS2();
@@ -103,14 +104,12 @@ bool TLineDecoder::DecodeS8()
 
 std::uint8_t TLineDecoder::ReadHexByte()
 {
-    if (FLength < FPosition + 2)
+    // Past the end of the line a byte reads as 0, and reading stays there.
+    if (FNext == FPresent)
         return 0;
-    const unsigned Value = HexDigits::PairValue(FLine[FPosition], FLine[FPosition + 1]);
-    if (Value > 0xFF)
+    if (FNext == FValid)
         ErrorAbort(kIncorrectByteValue);
-    FPosition += 2;
-    FSum += Value;
-    return static_cast<std::uint8_t>(Value);
+    return FBytes[FNext++];
 }
 
 std::uint32_t TLineDecoder::ReadAddress(int Bytes)
@@ -123,26 +122,22 @@ std::uint32_t TLineDecoder::ReadAddress(int Bytes)
 
 void TLineDecoder::ReadBytesInto(std::uint8_t* Destination, std::size_t Count)
 {
-    const std::size_t PairsLeft = FLength > FPosition ? (FLength - FPosition) / 2 : 0;
-    const std::size_t Present = Count < PairsLeft ? Count : PairsLeft;
-    const char* Digits = FLine + FPosition;
-    unsigned Sum = 0;
-    for (std::size_t Index = 0; Index < Present; ++Index) {
-        const unsigned Value = HexDigits::PairValue(Digits[2 * Index], Digits[2 * Index + 1]);
-        if (Value > 0xFF)
-            ErrorAbort(kIncorrectByteValue);
-        Destination[Index] = static_cast<std::uint8_t>(Value);
-        Sum += Value;
-    }
-    FPosition += 2 * Present;
-    FSum += Sum;
+    const std::size_t Present = std::min(Count, FPresent - FNext);
+    const std::size_t Valid = std::min(Present, FValid > FNext ? FValid - FNext : 0);
+    std::memcpy(Destination, FBytes.data() + FNext, Valid);
+    // The bytes before a malformed pair stay stored.
+    if (Valid < Present)
+        ErrorAbort(kIncorrectByteValue);
+    FNext += Present;
     if (Present < Count)
         std::memset(Destination + Present, 0, Count - Present);
 }
 
-bool TLineDecoder::ChecksumMatches()
+bool TLineDecoder::ChecksumMatches() const noexcept
 {
-    return (FSum & 0xFF) == 0xFF;
+    // Count, address, data and checksum bytes: every pair read so far. Pairs
+    // missing at the end of the line add 0.
+    return (SumOfBytes(FBytes.data(), FNext) & 0xFF) == 0xFF;
 }
 
 std::uint8_t* TLineDecoder::ClaimBuffer(std::int64_t Offset, std::size_t Length)

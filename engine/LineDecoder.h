@@ -7,6 +7,7 @@
 // count - 3 bytes (their own checksum lands behind the data) and S2 and S8
 // records carry no verified checksum.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -35,7 +36,7 @@ private:
     std::uint8_t ReadHexByte();
     std::uint32_t ReadAddress(int Bytes);
     void ReadBytesInto(std::uint8_t* Destination, std::size_t Count);
-    bool ChecksumMatches();
+    bool ChecksumMatches() const noexcept;
     // Where a record of Length bytes at Offset is stored; refuses a record
     // that does not lie wholly inside the buffer.
     std::uint8_t* ClaimBuffer(std::int64_t Offset, std::size_t Length);
@@ -46,8 +47,15 @@ private:
     std::int32_t FBufferSize;
     std::int32_t FExtent = 0;
 
-    const char* FLine = nullptr;
-    std::size_t FLength = 0;
-    std::size_t FPosition = 0;  // 0-based index of the next character
-    unsigned FSum = 0;          // count, address, data and checksum bytes read so far
+    // The most byte pairs any decoder reads: count, 4 address bytes, 255
+    // data bytes and the checksum of an S3 record.
+    static constexpr std::size_t kMostPairsRead = 261;
+
+    // The line's byte pairs, decoded ahead in one run; the decoders then take
+    // them one by one, meeting a missing pair or a malformed one exactly
+    // where reading digit by digit would.
+    std::array<std::uint8_t, kMostPairsRead> FBytes;
+    std::size_t FPresent = 0;  // pairs on the line (as far as any decoder reads)
+    std::size_t FValid = 0;    // pairs before the first that is not two hex digits
+    std::size_t FNext = 0;     // the next pair to read
 };
