@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -314,7 +315,7 @@ TEST_F(ConversionDriverTest, ProgressIsAPercentageOfTheBufferSizeIn32BitArithmet
         {30000000, ImageBufferSize, -308},  // 3,000,000,000 keeps its low 32 bits
         {-3, 200, -1},                      // truncated toward zero
         {5, 0, 0},                          // no divisor: no division
-        {INT32_MIN, -1, 0},
+        {0x20000000, -1, INT32_MIN},      // the product is INT32_MIN: no trap
     };
     for (const TCase& Case : Cases) {
         FHost.Positions.clear();
