@@ -243,14 +243,18 @@ class TPseudoTerminal {
 public:
     TPseudoTerminal() : FMaster(::posix_openpt(O_RDWR | O_NOCTTY))
     {
-        if (FMaster < 0 || ::grantpt(FMaster) != 0 || ::unlockpt(FMaster) != 0)
-            throw std::runtime_error("no pseudo-terminal");
-        FSlaveName = ::ptsname(FMaster);
+        if (FMaster >= 0 && ::grantpt(FMaster) == 0 && ::unlockpt(FMaster) == 0)
+            FSlaveName = ::ptsname(FMaster);
     }
-    ~TPseudoTerminal() { ::close(FMaster); }
+    ~TPseudoTerminal()
+    {
+        if (FMaster >= 0)
+            ::close(FMaster);
+    }
     TPseudoTerminal(const TPseudoTerminal&) = delete;
     TPseudoTerminal& operator=(const TPseudoTerminal&) = delete;
 
+    // Empty when this machine has no pseudo-terminals.
     const std::string& SlaveName() const { return FSlaveName; }
 
     std::string ReadAvailable()
@@ -272,6 +276,8 @@ TEST_F(CliTest, DrawsAProgressBarOnlyOnATerminalAndNotWhenQuiet)
 {
     WriteWholeFile(Path("in.sre"), S3Record);
     TPseudoTerminal Terminal;
+    if (Terminal.SlaveName().empty())
+        GTEST_SKIP() << "no pseudo-terminal on this machine";
     // The master keeps the slave's output; a second opening keeps the slave alive.
     const int KeepOpen = ::open(Terminal.SlaveName().c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(KeepOpen, 0);
