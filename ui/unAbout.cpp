@@ -6,17 +6,11 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "Fonts.h"
+
 namespace {
 
 const QString SiteAddress = QStringLiteral("http://www.example.org");
-
-QFont TahomaFont(int PixelSize, bool Bold)
-{
-    QFont Font(QStringLiteral("Tahoma"));
-    Font.setPixelSize(PixelSize);
-    Font.setBold(Bold);
-    return Font;
-}
 
 }  // namespace
 
@@ -48,7 +42,7 @@ void TfmAbout::createWindow()
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(393, 177);
-    setFont(TahomaFont(11, false));
+    setFont(TahomaFont(11));
 }
 
 void TfmAbout::createPanel()
@@ -102,8 +96,10 @@ void TfmAbout::laSiteMouseDown()
 
 bool TfmAbout::eventFilter(QObject* Watched, QEvent* Event)
 {
-    // Any button; a double click arrives as a second press and asks again.
-    if (Watched == laSite && Event->type() == QEvent::MouseButtonPress) {
+    // Any button; the second press of a double click comes as a double-click
+    // event and asks again.
+    if (Watched == laSite && (Event->type() == QEvent::MouseButtonPress ||
+                              Event->type() == QEvent::MouseButtonDblClick)) {
         laSiteMouseDown();
         return true;
     }

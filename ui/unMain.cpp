@@ -19,6 +19,7 @@
 #include "Abort.h"
 #include "Dialogs.h"
 #include "ErrorBox.h"
+#include "Fonts.h"
 #include "WindowPosition.h"
 #include "unAbout.h"
 
@@ -119,11 +120,7 @@ void TfmMain::createWindow()
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(464, 208);
-    QFont Tahoma(QStringLiteral("Tahoma"));
-    Tahoma.setPixelSize(11);
-    setFont(Tahoma);
-    if (const QScreen* Screen = screen())
-        move(Screen->availableGeometry().center() - rect().center());
+    setFont(TahomaFont(11));
 }
 
 void TfmMain::createInputGroup()
@@ -399,13 +396,34 @@ bool TfmMain::IsCommandShortcut(const QKeyEvent& Key) const
            Pressed == acClose->shortcut();
 }
 
+bool TfmMain::IsAccessKey(const QKeyEvent& Key) const
+{
+    const QKeySequence Pressed(Key.keyCombination());
+    return Pressed == QKeySequence::mnemonic(btAbout->text()) ||
+           Pressed == QKeySequence::mnemonic(btConvert->text());
+}
+
 bool TfmMain::event(QEvent* Event)
 {
+    if (Event->type() == QEvent::Show && !FShown) {
+        FShown = true;
+        CentreOnScreen();
+    }
     if (Event->type() == QEvent::WindowActivate && !FActivated) {
         FActivated = true;
         FormActivate();
     }
     return QWidget::event(Event);
+}
+
+// The whole window, frame included, as far as the frame is known before the
+// window is on the screen.
+void TfmMain::CentreOnScreen()
+{
+    if (const QScreen* Screen = screen()) {
+        const QRect Frame = frameGeometry();
+        move(Screen->availableGeometry().center() - QPoint(Frame.width() / 2, Frame.height() / 2));
+    }
 }
 
 // Keys that no control took: Enter presses the default button, Esc the
@@ -437,13 +455,19 @@ void TfmMain::closeEvent(QCloseEvent* Event)
 }
 
 // The edit fields would take Ctrl+A, Ctrl+C and Ctrl+X for select all, copy
-// and cut; the window's commands come first.
+// and cut, and Alt+A and Alt+C as typed letters; the window's commands and the
+// buttons' access keys come first.
 bool TfmMain::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Event->type() == QEvent::ShortcutOverride &&
-        IsCommandShortcut(*static_cast<QKeyEvent*>(Event))) {
-        Event->ignore();
-        return true;
+    if (Event->type() == QEvent::ShortcutOverride || Event->type() == QEvent::KeyPress) {
+        const auto& Key = *static_cast<QKeyEvent*>(Event);
+        if (Event->type() == QEvent::ShortcutOverride && (IsCommandShortcut(Key) || IsAccessKey(Key))) {
+            Event->ignore();
+            return true;
+        }
+        // The access key of a disabled button arrives as a key press: it types nothing.
+        if (Event->type() == QEvent::KeyPress && IsAccessKey(Key))
+            return true;
     }
     return QWidget::eventFilter(Watched, Event);
 }

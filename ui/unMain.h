@@ -97,11 +97,14 @@ private:
     void ErrorBox(const std::string& Text);
     void RunCommand(const std::function<void()>& Body);
     bool IsCommandShortcut(const QKeyEvent& Key) const;
+    bool IsAccessKey(const QKeyEvent& Key) const;
+    void CentreOnScreen();
 
     TConversionDriver FDriver;  // holds FRecord, FBuffer and FBufferSize
     std::int32_t FDirection = -1;
     TFirmwareKind FFirmwareKind = fkUnknown;
     std::unique_ptr<TPositionSettings> FSettings;
+    bool FShown = false;           // centred when first shown
     bool FActivated = false;       // FormActivate runs on the first activation only
     bool FCloseRequested = false;  // a close asked for while a conversion ran
     QPointer<QWidget> FFocusBeforeLock;  // given back when the controls are enabled again
