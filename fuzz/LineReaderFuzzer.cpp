@@ -1,0 +1,58 @@
+// Lines of any text through blocks of any size: the block boundaries, which a
+// whole S-record file meets only every 256 KiB, fall anywhere here. The lines
+// must be those of a plain split at LF, with one CR before the LF removed and
+// every line cut to the kept length. The first byte chooses the block size.
+
+#include "FileAccess.h"
+#include "FuzzSupport.h"
+#include "LineReader.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+const std::string GInputName = ScratchName("lines.txt");
+const TScratchFiles GCleanUp({GInputName});
+
+std::vector<std::string_view> SplitLines(std::string_view Text)
+{
+    std::vector<std::string_view> Lines;
+    std::size_t From = 0;
+    while (From < Text.size()) {
+        const std::size_t LineFeed = Text.find('\n', From);
+        std::string_view Line = Text.substr(From, LineFeed == std::string_view::npos ? std::string_view::npos
+                                                                                       : LineFeed - From);
+        if (LineFeed != std::string_view::npos && !Line.empty() && Line.back() == '\r')
+            Line.remove_suffix(1);
+        Lines.push_back(Line.substr(0, TLineReader::kKeptLineLength));
+        From = LineFeed == std::string_view::npos ? Text.size() : LineFeed + 1;
+    }
+    return Lines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
+{
+    if (Size == 0)
+        return 0;
+    // Small blocks, and blocks around the kept line length.
+    const std::size_t BlockSize = Data[0] < 200 ? 1u + Data[0] : 1000u + 2u * (Data[0] - 200u);
+    const std::string_view Text(reinterpret_cast<const char*>(Data + 1), Size - 1);
+    WriteScratchFile(GInputName, Data + 1, Size - 1);
+    const std::vector<std::string_view> Expected = SplitLines(Text);
+
+    TFile File;
+    FUZZ_CHECK(File.Open(GInputName, TFileMode::ReadOnly));
+    TLineReader Reader(File, BlockSize);
+    std::size_t Index = 0;
+    for (std::string_view Line; Reader.Next(Line); ++Index) {
+        FUZZ_CHECK(Index < Expected.size());
+        FUZZ_CHECK(Line == Expected[Index]);
+    }
+    FUZZ_CHECK(Index == Expected.size());
+    File.Close();
+    return 0;
+}
