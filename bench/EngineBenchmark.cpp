@@ -132,7 +132,7 @@ void SwapWords(benchmark::State& State)
 
 // The floor: moving the same S-record text through the platform's files in
 // blocks of the engine's size, with no decoding or formatting at all.
-constexpr std::size_t kBlockSize = 256 * 1024;
+constexpr std::size_t kBlockSize = 64 * 1024;
 
 void ReadTextOnly(benchmark::State& State, const TLayout& Layout)
 {

@@ -8,8 +8,8 @@
 
 namespace {
 
-// Large writes, yet few fresh pages to touch for a small block.
-constexpr std::size_t kLargestOutputBlock = 256 * 1024;
+// Large writes, yet few fresh pages to touch: 256 KiB measured no faster.
+constexpr std::size_t kLargestOutputBlock = 64 * 1024;
 
 // S2 address of buffer offset 0.
 constexpr std::uint32_t kS2AddressBase = 0x410000;

@@ -11,9 +11,10 @@
 
 namespace {
 
-// Large enough that reading costs a few system calls per megabyte, small
-// enough to stay in the cache next to the image.
-constexpr std::size_t kReadBlockSize = 256 * 1024;
+// Sixteen reads per megabyte. Larger blocks measured slower for a whole
+// conversion: every fresh page a process touches costs more than the reads
+// they save.
+constexpr std::size_t kReadBlockSize = 64 * 1024;
 
 bool IsRecordLine(std::string_view Line) noexcept
 {
