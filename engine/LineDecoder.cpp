@@ -122,6 +122,8 @@ std::uint32_t TLineDecoder::ReadAddress(int Bytes)
 
 void TLineDecoder::ReadBytesInto(std::uint8_t* Destination, std::size_t Count)
 {
+    if (Count == 0)
+        return;
     const std::size_t Present = std::min(Count, FPresent - FNext);
     const std::size_t Valid = std::min(Present, FValid > FNext ? FValid - FNext : 0);
     std::memcpy(Destination, FBytes.data() + FNext, Valid);
@@ -144,7 +146,7 @@ std::uint8_t* TLineDecoder::ClaimBuffer(std::int64_t Offset, std::size_t Length)
 {
     if (Offset < 0 || Offset + static_cast<std::int64_t>(Length) > FBufferSize)
         RefuseRecord();
-    return Length == 0 ? FBuffer : FBuffer + Offset;
+    return Length == 0 ? nullptr : FBuffer + Offset;
 }
 
 void TLineDecoder::RefuseRecord()
