@@ -3,16 +3,18 @@
 // firmware kind (taken modulo the number of kinds); the rest is the input file.
 // Whatever the input, the conversion ends with the controls enabled, the image
 // buffer released, no file left open, and at most one message: none after a
-// success, exactly one known text after a failure.
+// success, exactly one after a failure. What it wrote, or left alone, is
+// checked against a plain byte-by-byte reading of the format.
 
 #include "Abort.h"
 #include "ConversionDriver.h"
 #include "FuzzSupport.h"
+#include "ReferenceLoader.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -27,6 +29,7 @@ THostObservation GObserved;
 const std::string GInputName = ScratchName("convert.in");
 const std::string GOutputName = ScratchName("convert.out");
 const TScratchFiles GCleanUp({GInputName, GOutputName});
+const std::string PreviousOutput = "the output of an earlier conversion\n";
 
 TConversionDriver& Driver()
 {
@@ -43,10 +46,94 @@ TConversionDriver& Driver()
     return Instance;
 }
 
-std::int64_t SizeOf(const std::string& FileName)
+// A 0xFF-filled image buffer for the reference; refilled only where a load touched it.
+TReferenceLoad ReferenceLoad(std::string_view Text, bool Swap, const TSRecord& Before,
+                             std::string& Image)
 {
-    struct stat Status {};
-    return ::stat(FileName.c_str(), &Status) == 0 ? static_cast<std::int64_t>(Status.st_size) : -1;
+    static std::vector<std::uint8_t> Buffer(static_cast<std::size_t>(ImageBufferSize), 0xFF);
+    TReferenceLoad Result =
+        TReferenceLoader(Buffer.data(), ImageBufferSize, Before.SRecordName(), Before.StartAddress())
+            .Load(Text, Swap);
+    Image.assign(reinterpret_cast<const char*>(Buffer.data()), Result.TouchedEnd);
+    std::fill_n(Buffer.begin(), Result.TouchedEnd, 0xFF);
+    return Result;
+}
+
+std::string MessageOf(const TReferenceLoad& Load)
+{
+    switch (Load.End) {
+    case TReferenceLoad::TEnd::Loaded: return "";
+    case TReferenceLoad::TEnd::Message: return Load.Message;
+    case TReferenceLoad::TEnd::OutOfMemory: return "Out of memory.";
+    case TReferenceLoad::TEnd::CheckSumError: return "Check sum error.";
+    }
+    return "";
+}
+
+void CheckSreToBin(std::string_view Input, bool S3Mode, bool Aborted, const std::string& NameBefore,
+                   std::int32_t StartBefore)
+{
+    TConversionDriver& Conversion = Driver();
+    TSRecord Before;
+    Before.SetSRecordName(NameBefore);
+    Before.SetStartAddress(StartBefore);
+    std::string Touched;
+    const TReferenceLoad Expected = ReferenceLoad(Input, S3Mode, Before, Touched);
+    const std::string Output = ReadScratchFile(GOutputName);
+    FUZZ_CHECK(Conversion.FRecord.SRecordName() == Expected.Name);
+    FUZZ_CHECK(Conversion.FRecord.StartAddress() == Expected.StartAddress);
+    if (Aborted) {
+        FUZZ_CHECK(GObserved.Messages[0] == MessageOf(Expected));
+        FUZZ_CHECK(Output == PreviousOutput);  // loading failed before the output was opened
+        return;
+    }
+    FUZZ_CHECK(Expected.End == TReferenceLoad::TEnd::Loaded);
+    FUZZ_CHECK(Conversion.FBufferSize == Expected.Extent);
+    FUZZ_CHECK(Output.size() == static_cast<std::size_t>(Expected.Extent));
+    // Offsets that no record filled keep the buffer's 0xFF fill.
+    const std::size_t Filled = std::min(Touched.size(), Output.size());
+    FUZZ_CHECK(Output.compare(0, Filled, Touched, 0, Filled) == 0);
+    FUZZ_CHECK(Output.find_first_not_of('\xFF', Filled) == std::string::npos);
+}
+
+void CheckBinToSre(std::string_view Input, const TConversionRequest& Request, bool Aborted)
+{
+    TConversionDriver& Conversion = Driver();
+    const bool S3Mode = IsS3Style(Request.FirmwareKind);
+    const std::string Header = S3Mode ? "S00600004844521B\r\n" : "S004000000FB\r\n";
+    const std::string Output = ReadScratchFile(GOutputName);
+    if (!Request.IgnoreFormat) {
+        // The input is far shorter than any region layout, or the kind has none.
+        FUZZ_CHECK(Aborted);
+        const bool HasLayout = !RegionsOf(Request.FirmwareKind).empty();
+        FUZZ_CHECK(GObserved.Messages[0] == (HasLayout ? "Incorrect file format." : "Version not supported."));
+        FUZZ_CHECK(Output == Header);
+        return;
+    }
+    FUZZ_CHECK(!Aborted);
+    FUZZ_CHECK(Output.compare(0, Header.size(), Header) == 0);
+    // The output loads back to the input.
+    TSRecord Before;
+    std::string Loaded;
+    const TReferenceLoad Back = ReferenceLoad(Output, S3Mode, Before, Loaded);
+    const std::int32_t Count = static_cast<std::int32_t>(Input.size());
+    const std::int32_t Records = (Count + (S3Mode ? 31 : 15)) / (S3Mode ? 32 : 16);
+    FUZZ_CHECK(Back.End == TReferenceLoad::TEnd::Loaded);
+    FUZZ_CHECK(Back.Extent == (S3Mode ? Count : Count + Records));
+    if (!S3Mode) {
+        FUZZ_CHECK(Loaded.compare(0, Input.size(), Input) == 0);
+    } else {
+        // Whole words come back as they were. The last 1 to 3 bytes were written
+        // reversed among themselves, so the swap of their word on loading puts
+        // them, in order, at its end, behind the 0xFF of the bytes past the image.
+        const std::size_t Whole = Input.size() & ~std::size_t{3};
+        const std::size_t Tail = Input.size() - Whole;
+        FUZZ_CHECK(Loaded.compare(0, Whole, Input, 0, Whole) == 0);
+        if (Tail > 0)
+            FUZZ_CHECK(Loaded.compare(Whole, 4, std::string(4 - Tail, '\xFF').append(Input.substr(Whole))) == 0);
+    }
+    const std::int32_t Start = Conversion.FRecord.StartAddress();
+    FUZZ_CHECK(Back.StartAddress == (S3Mode ? Start : Start & 0xFFFFFF));
 }
 
 }  // namespace
@@ -62,9 +149,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     Request.Direction = (Options & 1) != 0 ? DirectionBinToSre : DirectionSreToBin;
     Request.IgnoreFormat = (Options & 2) != 0;
     Request.FirmwareKind = static_cast<TFirmwareKind>(((Options >> 2) & 7) % FirmwareKindCount);
+    const std::string_view Input(reinterpret_cast<const char*>(Data + 1), Size - 1);
     WriteScratchFile(GInputName, Data + 1, Size - 1);
+    WriteScratchFile(GOutputName, reinterpret_cast<const std::uint8_t*>(PreviousOutput.data()),
+                     PreviousOutput.size());
 
     TConversionDriver& Conversion = Driver();
+    const std::string NameBefore = Conversion.FRecord.SRecordName();
+    const std::int32_t StartBefore = Conversion.FRecord.StartAddress();
     GObserved = THostObservation{};
     bool Aborted = false;
     try {
@@ -76,17 +168,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     FUZZ_CHECK(Conversion.FBuffer == nullptr);
     FUZZ_CHECK(!Conversion.IsRunning());
     FUZZ_CHECK(GObserved.Enabled && GObserved.DisableCalls == 1 && GObserved.EnableCalls == 1);
-    if (Aborted) {
-        FUZZ_CHECK(GObserved.Messages.size() == 1);
-        FUZZ_CHECK(IsKnownMessage(GObserved.Messages[0]));
-    } else {
-        FUZZ_CHECK(GObserved.Messages.empty());
-        const std::int64_t OutputSize = SizeOf(GOutputName);
-        if (Request.Direction == DirectionSreToBin)
-            FUZZ_CHECK(OutputSize == Conversion.FBufferSize && OutputSize <= ImageBufferSize);
-        else
-            FUZZ_CHECK(OutputSize > 0);
-    }
+    FUZZ_CHECK(GObserved.Messages.size() == (Aborted ? 1u : 0u));
+    if (Request.Direction == DirectionSreToBin)
+        CheckSreToBin(Input, IsS3Style(Request.FirmwareKind), Aborted, NameBefore, StartBefore);
+    else
+        CheckBinToSre(Input, Request, Aborted);
     CheckNoDescriptorLeak();
     return 0;
 }

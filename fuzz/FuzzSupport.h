@@ -50,6 +50,20 @@ inline void WriteScratchFile(const std::string& FileName, const std::uint8_t* Da
     ::close(Handle);
 }
 
+// The file's bytes; empty when it cannot be read.
+inline std::string ReadScratchFile(const std::string& FileName)
+{
+    std::string Contents;
+    const int Handle = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (Handle < 0)
+        return Contents;
+    char Block[65536];
+    for (ssize_t Got; (Got = ::read(Handle, Block, sizeof Block)) > 0;)
+        Contents.append(Block, static_cast<std::size_t>(Got));
+    ::close(Handle);
+    return Contents;
+}
+
 // Removes the scratch files when the process ends normally.
 class TScratchFiles {
 public:
@@ -74,19 +88,4 @@ inline void CheckNoDescriptorLeak()
     FUZZ_CHECK(Probe >= 0);
     ::close(Probe);
     FUZZ_CHECK(Probe < 256);
-}
-
-// The texts the system shows; anything else is a finding.
-inline bool IsKnownMessage(std::string_view Text)
-{
-    static constexpr std::string_view Known[] = {
-        "File not found.",         "Incorrect byte value.",  "Invalid S-Record format.",
-        "Check sum error.",        "Out of memory.",         "Version not supported.",
-        "Incorrect file format.",  "File read error.",       "File write error.",
-        "Input and output must be different files.",
-    };
-    for (const std::string_view Candidate : Known)
-        if (Text == Candidate)
-            return true;
-    return false;
 }

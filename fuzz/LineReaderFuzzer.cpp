@@ -38,8 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 {
     if (Size == 0)
         return 0;
-    // Small blocks, and blocks around the kept line length.
-    const std::size_t BlockSize = Data[0] < 200 ? 1u + Data[0] : 1000u + 2u * (Data[0] - 200u);
+    // Tiny blocks (one read per character or two, so kept few), small ones,
+    // and blocks around the kept line length.
+    const unsigned Choice = Data[0];
+    const std::size_t BlockSize = Choice < 16    ? 1u + Choice
+                                  : Choice < 200 ? 17u + 4u * (Choice - 16u)
+                                                 : 1000u + 2u * (Choice - 200u);
     const std::string_view Text(reinterpret_cast<const char*>(Data + 1), Size - 1);
     WriteScratchFile(GInputName, Data + 1, Size - 1);
     const std::vector<std::string_view> Expected = SplitLines(Text);
