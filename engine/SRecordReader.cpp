@@ -1,7 +1,6 @@
 // Loading an S-record file into the image buffer.
 
 #include <algorithm>
-#include <utility>
 
 #include "Abort.h"
 #include "FileOpening.h"
