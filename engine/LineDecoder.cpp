@@ -25,9 +25,9 @@ TLineDecoder::TLineDecoder(TSRecord& Owner, std::uint8_t* Buffer, std::int32_t B
 bool TLineDecoder::Decode(std::string_view Line)
 {
     // The pairs start behind the two type characters.
-    const std::size_t Pairs = Line.size() > 2 ? (Line.size() - 2) / 2 : 0;
-    FPresent = std::min(Pairs, kMostPairsRead);
-    FValid = DecodeHexPairs(Line.data() + 2, FPresent, FBytes.data());
+    const std::string_view Digits = Line.substr(std::min<std::size_t>(Line.size(), 2));
+    FPresent = std::min(Digits.size() / 2, kMostPairsRead);
+    FValid = DecodeHexPairs(Digits.data(), FPresent, FBytes.data());
     FNext = 0;
     switch (Line.size() < 2 ? '\0' : Line[1]) {
     case '0': return DecodeS0();
