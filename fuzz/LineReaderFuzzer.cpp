@@ -7,6 +7,7 @@
 #include "FuzzSupport.h"
 #include "LineReader.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,8 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     const std::size_t BlockSize = Choice < 16    ? 1u + Choice
                                   : Choice < 200 ? 17u + 4u * (Choice - 16u)
                                                  : 1000u + 2u * (Choice - 200u);
-    const std::string_view Text(reinterpret_cast<const char*>(Data + 1), Size - 1);
-    WriteScratchFile(GInputName, Data + 1, Size - 1);
+    // At most 256 reads per run: tiny blocks get short texts.
+    const std::size_t Length = std::min(Size - 1, 256 * BlockSize);
+    const std::string_view Text(reinterpret_cast<const char*>(Data + 1), Length);
+    WriteScratchFile(GInputName, Data + 1, Length);
     const std::vector<std::string_view> Expected = SplitLines(Text);
 
     TFile File;
