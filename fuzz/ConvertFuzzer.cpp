@@ -46,18 +46,30 @@ TConversionDriver& Driver()
     return Instance;
 }
 
-// A 0xFF-filled image buffer for the reference; refilled only where a load touched it.
-TReferenceLoad ReferenceLoad(std::string_view Text, bool Swap, const TSRecord& Before,
-                             std::string& Image)
-{
-    static std::vector<std::uint8_t> Buffer(static_cast<std::size_t>(ImageBufferSize), 0xFF);
-    TReferenceLoad Result =
-        TReferenceLoader(Buffer.data(), ImageBufferSize, Before.SRecordName(), Before.StartAddress())
-            .Load(Text, Swap);
-    Image.assign(reinterpret_cast<const char*>(Buffer.data()), Result.TouchedEnd);
-    std::fill_n(Buffer.begin(), Result.TouchedEnd, 0xFF);
-    return Result;
-}
+// The reference's image buffer, filled with 0xFF like the driver's; after a
+// load only the bytes it touched are filled again.
+class TReferenceImage {
+public:
+    TReferenceLoad Load(std::string_view Text, bool Swap, const std::string& Name, std::int32_t StartAddress)
+    {
+        std::fill_n(FBuffer.begin(), FTouched, 0xFF);
+        TReferenceLoad Result = TReferenceLoader(FBuffer.data(), ImageBufferSize, Name, StartAddress).Load(Text, Swap);
+        FTouched = Result.TouchedEnd;
+        return Result;
+    }
+    // Whether Bytes equal the image from offset 0 on.
+    bool Holds(std::string_view Bytes) const
+    {
+        return Bytes.size() <= FBuffer.size() && std::memcmp(FBuffer.data(), Bytes.data(), Bytes.size()) == 0;
+    }
+
+private:
+    std::vector<std::uint8_t> FBuffer = std::vector<std::uint8_t>(static_cast<std::size_t>(ImageBufferSize), 0xFF);
+    std::size_t FTouched = 0;
+};
+
+TReferenceImage GReference;
+std::string GOutput;  // reused, so that a large output costs no fresh memory
 
 std::string MessageOf(const TReferenceLoad& Load)
 {
@@ -74,12 +86,9 @@ void CheckSreToBin(std::string_view Input, bool S3Mode, bool Aborted, const std:
                    std::int32_t StartBefore)
 {
     TConversionDriver& Conversion = Driver();
-    TSRecord Before;
-    Before.SetSRecordName(NameBefore);
-    Before.SetStartAddress(StartBefore);
-    std::string Touched;
-    const TReferenceLoad Expected = ReferenceLoad(Input, S3Mode, Before, Touched);
-    const std::string Output = ReadScratchFile(GOutputName);
+    const TReferenceLoad Expected = GReference.Load(Input, S3Mode, NameBefore, StartBefore);
+    ReadScratchFile(GOutputName, GOutput);
+    const std::string& Output = GOutput;
     FUZZ_CHECK(Conversion.FRecord.SRecordName() == Expected.Name);
     FUZZ_CHECK(Conversion.FRecord.StartAddress() == Expected.StartAddress);
     if (Aborted) {
@@ -90,10 +99,8 @@ void CheckSreToBin(std::string_view Input, bool S3Mode, bool Aborted, const std:
     FUZZ_CHECK(Expected.End == TReferenceLoad::TEnd::Loaded);
     FUZZ_CHECK(Conversion.FBufferSize == Expected.Extent);
     FUZZ_CHECK(Output.size() == static_cast<std::size_t>(Expected.Extent));
-    // Offsets that no record filled keep the buffer's 0xFF fill.
-    const std::size_t Filled = std::min(Touched.size(), Output.size());
-    FUZZ_CHECK(Output.compare(0, Filled, Touched, 0, Filled) == 0);
-    FUZZ_CHECK(Output.find_first_not_of('\xFF', Filled) == std::string::npos);
+    // Offsets that no record filled keep the buffer's 0xFF fill, in both.
+    FUZZ_CHECK(GReference.Holds(Output));
 }
 
 void CheckBinToSre(std::string_view Input, const TConversionRequest& Request, bool Aborted)
@@ -101,7 +108,8 @@ void CheckBinToSre(std::string_view Input, const TConversionRequest& Request, bo
     TConversionDriver& Conversion = Driver();
     const bool S3Mode = IsS3Style(Request.FirmwareKind);
     const std::string Header = S3Mode ? "S00600004844521B\r\n" : "S004000000FB\r\n";
-    const std::string Output = ReadScratchFile(GOutputName);
+    ReadScratchFile(GOutputName, GOutput);
+    const std::string& Output = GOutput;
     if (!Request.IgnoreFormat) {
         // The input is far shorter than any region layout, or the kind has none.
         FUZZ_CHECK(Aborted);
@@ -113,24 +121,23 @@ void CheckBinToSre(std::string_view Input, const TConversionRequest& Request, bo
     FUZZ_CHECK(!Aborted);
     FUZZ_CHECK(Output.compare(0, Header.size(), Header) == 0);
     // The output loads back to the input.
-    TSRecord Before;
-    std::string Loaded;
-    const TReferenceLoad Back = ReferenceLoad(Output, S3Mode, Before, Loaded);
+    const TReferenceLoad Back = GReference.Load(Output, S3Mode, "", 0);
     const std::int32_t Count = static_cast<std::int32_t>(Input.size());
     const std::int32_t Records = (Count + (S3Mode ? 31 : 15)) / (S3Mode ? 32 : 16);
     FUZZ_CHECK(Back.End == TReferenceLoad::TEnd::Loaded);
     FUZZ_CHECK(Back.Extent == (S3Mode ? Count : Count + Records));
     if (!S3Mode) {
-        FUZZ_CHECK(Loaded.compare(0, Input.size(), Input) == 0);
+        FUZZ_CHECK(GReference.Holds(Input));
     } else {
         // Whole words come back as they were. The last 1 to 3 bytes were written
         // reversed among themselves, so the swap of their word on loading puts
         // them, in order, at its end, behind the 0xFF of the bytes past the image.
         const std::size_t Whole = Input.size() & ~std::size_t{3};
         const std::size_t Tail = Input.size() - Whole;
-        FUZZ_CHECK(Loaded.compare(0, Whole, Input, 0, Whole) == 0);
+        std::string Expected(Input.substr(0, Whole));
         if (Tail > 0)
-            FUZZ_CHECK(Loaded.compare(Whole, 4, std::string(4 - Tail, '\xFF').append(Input.substr(Whole))) == 0);
+            Expected.append(4 - Tail, '\xFF').append(Input.substr(Whole));
+        FUZZ_CHECK(GReference.Holds(Expected));
     }
     const std::int32_t Start = Conversion.FRecord.StartAddress();
     FUZZ_CHECK(Back.StartAddress == (S3Mode ? Start : Start & 0xFFFFFF));

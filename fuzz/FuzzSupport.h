@@ -50,18 +50,18 @@ inline void WriteScratchFile(const std::string& FileName, const std::uint8_t* Da
     ::close(Handle);
 }
 
-// The file's bytes; empty when it cannot be read.
-inline std::string ReadScratchFile(const std::string& FileName)
+// Replaces Contents with the file's bytes (nothing when it cannot be read).
+// The string is the caller's, so that its room is reused from run to run.
+inline void ReadScratchFile(const std::string& FileName, std::string& Contents)
 {
-    std::string Contents;
+    Contents.clear();
     const int Handle = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (Handle < 0)
-        return Contents;
+        return;
     char Block[65536];
     for (ssize_t Got; (Got = ::read(Handle, Block, sizeof Block)) > 0;)
         Contents.append(Block, static_cast<std::size_t>(Got));
     ::close(Handle);
-    return Contents;
 }
 
 // Removes the scratch files when the process ends normally.
