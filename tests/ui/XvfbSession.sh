@@ -1,0 +1,55 @@
+# Shared by the scripts that run the real program on a virtual display.
+# Sourcing it exits with 77 (skipped) when Xvfb or xdotool is missing;
+# start_xvfb FOLDER starts Xvfb on a free display and exports DISPLAY, with
+# the program's settings kept in FOLDER; stop_xvfb ends it.
+
+for tool in Xvfb xdotool; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed" >&2
+    exit 77
+  fi
+done
+
+xvfb_pid=""
+
+start_xvfb() {
+  local folder=$1
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$folder/display" 2>"$folder/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$folder/display" ] && break
+    sleep 0.1
+  done
+  if [ ! -s "$folder/display" ]; then
+    echo "Xvfb did not start:" >&2
+    cat "$folder/xvfb.log" >&2
+    return 1
+  fi
+  export DISPLAY=":$(head -n1 "$folder/display")"
+  export QT_QPA_PLATFORM=xcb
+  export XDG_CONFIG_HOME="$folder/config"  # the position memory of this run only
+  export XDG_RUNTIME_DIR="$folder/runtime"
+  mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+}
+
+stop_xvfb() {
+  [ -n "$xvfb_pid" ] || return 0
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
+}
+
+# Waits (up to 20 s) for the visible window titled $1 and prints its id.
+find_window() {
+  timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n1
+}
+
+# Waits up to $2 seconds for process $1 to end.
+wait_for_exit() {
+  for _ in $(seq $(($2 * 10))); do
+    kill -0 "$1" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  return 1
+}

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The real tarnwick on a virtual display: both names are typed into the
+# fields, Ctrl+C converts (the Convert button is still disabled, since no
+# file was chosen through the dialog), Ctrl+X right after asks to close,
+# which waits for the conversion. The output must equal the expected bytes.
+# Usage: end_to_end.sh TARNWICK FIXTURE_GENERATOR
+set -euo pipefail
+program=$1
+fixture=$2
+source "${BASH_SOURCE[0]%/*}/XvfbSession.sh"
+
+work=$(mktemp -d)
+app_pid=""
+cleanup() {
+  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
+  stop_xvfb
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+"$fixture" "$work"
+start_xvfb "$work"
+
+"$program" &
+app_pid=$!
+window=$(find_window '^Tarnwick, Version 2.0 Stable$')
+[ -n "$window" ] || { echo "the window did not appear" >&2; exit 1; }
+# No window manager here: hand the window the keyboard ourselves.
+xdotool windowfocus --sync "$window"
+
+xdotool type --delay 2 "$work/j5.sre"
+xdotool key Tab Tab
+xdotool type --delay 2 "$work/out.bin"
+xdotool key ctrl+c ctrl+x
+
+if ! wait_for_exit "$app_pid" 120; then
+  echo "tarnwick did not end after the conversion (an error box?)" >&2
+  exit 1
+fi
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+[ "$status" -eq 0 ] || { echo "tarnwick exited with status $status" >&2; exit 1; }
+
+cmp "$work/expected.bin" "$work/out.bin"
+echo "converted through the window: $(stat -c %s "$work/out.bin") bytes as expected"
