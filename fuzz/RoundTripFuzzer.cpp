@@ -4,6 +4,9 @@
 // of the header name, then the name, then 4 bytes of start address; the rest
 // is the image. S3 addresses stay word-aligned and below 64 KiB, since the
 // loader swaps every word from offset 0 up to the extent.
+// With bit 7 of byte 0 set, the image goes through WriteRegions instead, with
+// the name's bytes as its boundary table: however wild the table, nothing is
+// read outside the image and the file loads cleanly.
 
 #include "Abort.h"
 #include "ErrorBox.h"
@@ -15,6 +18,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,6 +34,7 @@ std::uint8_t* ImageBuffer()
 }
 
 struct TCase {
+    bool Regions = false;
     bool S3Mode = false;
     std::int32_t Address = 0;
     std::string Name;
@@ -46,6 +51,7 @@ TCase Parse(const std::uint8_t* Data, std::size_t Size)
 
     TCase Case;
     const std::uint8_t Options = Next();
+    Case.Regions = (Options & 0x80) != 0;
     Case.S3Mode = (Options & 1) != 0;
     const std::uint32_t Low = Next() | static_cast<std::uint32_t>(Next() << 8);
     const std::size_t NameLength = std::min<std::size_t>(Next(), Size - std::min(Position, Size));
@@ -74,6 +80,36 @@ std::uint8_t S2CheckSum(std::int32_t Offset, const std::uint8_t* Data, std::int3
     return static_cast<std::uint8_t>(~Sum);
 }
 
+TSRecord CleanReader()
+{
+    TSRecord Reader;
+    Reader.OnCheckSumError = [](TSRecord*) { FuzzFail("checksum error in the engine's own output"); };
+    Reader.OnOutOfMemory = [](TSRecord*) { FuzzFail("a record of the engine's own output outside the buffer"); };
+    return Reader;
+}
+
+void WriteAndLoadRegions(const TCase& Case)
+{
+    std::vector<std::int32_t> Boundaries(Case.Name.size() / 4);
+    for (std::size_t Index = 0; Index < Boundaries.size(); ++Index)
+        std::memcpy(&Boundaries[Index], Case.Name.data() + 4 * Index, 4);
+    // An exactly sized copy: a read past its end is a finding.
+    const std::unique_ptr<std::uint8_t[]> Image(new std::uint8_t[static_cast<std::size_t>(Case.Count)]);
+    std::copy_n(Case.Image, Case.Count, Image.get());
+
+    TSRecord Writer;
+    Writer.OnProgress = [&](TSRecord*, std::int32_t iValue) { FUZZ_CHECK(iValue > 0 && iValue <= Case.Count); };
+    Writer.WriteHeaderRecord(GFileName);
+    Writer.WriteRegions(GFileName, Image.get(), Case.Count, Boundaries, Case.S3Mode);
+    Writer.WriteEndRecord32(GFileName);
+    FUZZ_CHECK(std::equal(Image.get(), Image.get() + Case.Count, Case.Image));
+
+    TSRecord Reader = CleanReader();
+    const std::int32_t Extent = Reader.ReadSREFile(GFileName, ImageBuffer(), ImageBufferSize, false);
+    if (Case.S3Mode)
+        FUZZ_CHECK(Extent >= 0 && Extent <= Case.Count);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -85,7 +121,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
 {
+    if (Size == 0)
+        return 0;
     const TCase Case = Parse(Data, Size);
+    if (Case.Regions) {
+        WriteAndLoadRegions(Case);
+        CheckNoDescriptorLeak();
+        return 0;
+    }
     const int RecordSize = Case.S3Mode ? 32 : 16;
     const std::int32_t End = Case.Address + Case.Count;
 
@@ -112,9 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     std::uint8_t* Buffer = ImageBuffer();
     // The swap of a last partial S3 word takes in the bytes behind the range.
     std::memset(Buffer + End, 0xFF, 4);
-    TSRecord Reader;
-    Reader.OnCheckSumError = [](TSRecord*) { FuzzFail("checksum error in the engine's own output"); };
-    Reader.OnOutOfMemory = [](TSRecord*) { FuzzFail("a record of the engine's own output outside the buffer"); };
+    TSRecord Reader = CleanReader();
     const std::int32_t Extent = Reader.ReadSREFile(GFileName, Buffer, ImageBufferSize, Case.S3Mode);
 
     const std::string ExpectedName = Case.Name.empty() ? std::string(1, '\0') : Case.Name.substr(0, 252);
