@@ -65,6 +65,8 @@ const TFaultCase FaultCases[] = {
      {TFaultOn::Input, TFileOp::Read, EIO, 1}, "File read error.", TOutputAfter::Untouched},
     {"BinToSreReadFails", BinToSre, TInput::Valid, TOutput::Existing,
      {TFaultOn::Input, TFileOp::Read, EIO, 0}, "File read error.", TOutputAfter::HeaderOnly},
+    {"BinToSreReadFailsHalfway", BinToSre, TInput::Valid, TOutput::Existing,
+     {TFaultOn::Input, TFileOp::Read, EIO, 1}, "File read error.", TOutputAfter::HeaderOnly},
     {"SreToBinOnFullDisk", SreToBin, TInput::Valid, TOutput::DiskFull, {},
      "File write error.", TOutputAfter::NotChecked},
     {"BinToSreOnFullDisk", BinToSre, TInput::Valid, TOutput::DiskFull, {},
