@@ -287,7 +287,7 @@ void tst_MainWindow::selectingTheShownDirectionChangesNothing()
 void tst_MainWindow::detection_data()
 {
     QTest::addColumn<int>("direction");
-    QTest::addColumn<qint64>("size");  // -1: no such file; -2: the file cannot be opened
+    QTest::addColumn<qint64>("size");  // -1: no such file; -2: it cannot be opened; -3: nor closed
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("error");
     QTest::addColumn<bool>("nameKept");
@@ -319,6 +319,9 @@ void tst_MainWindow::detection_data()
                                   << false;
     QTest::newRow("unreadable file") << 1 << qint64(-2) << MainCaption << NotFound << true
                                      << false << true;
+    QTest::newRow("failing file system")
+        << 0 << qint64(-3) << MainCaption
+        << "Cannot read \"%1\": Input/output error (errno 5)" << true << false << false;
 }
 
 void tst_MainWindow::detection()
@@ -337,14 +340,20 @@ void tst_MainWindow::detection()
         QTest::mouseClick(Original, Qt::LeftButton);
     const QString Name = FFolder->filePath("input");
     if (size != -1)
-        MakeFileOfSize(Name, size == -2 ? BINSizes[fkJ6] : size);
-    const std::string Unreadable = QFile::encodeName(Name).toStdString();
+        MakeFileOfSize(Name, size < 0 ? SRESizes[fkJ6] : size);
+    const std::string Faulty = QFile::encodeName(Name).toStdString();
     TFileFaultScope Faults([&](TFileOp Op, const std::string& FileName, std::int64_t) {
-        return size == -2 && Op == TFileOp::Open && FileName == Unreadable ? EACCES : 0;
+        if (FileName != Faulty)
+            return 0;
+        if (size == -2 && Op == TFileOp::Open)
+            return EACCES;
+        return size == -3 && Op == TFileOp::Close ? EIO : 0;
     });
 
     ChooseInputFile(Name);
 
+    if (error.contains("%1"))
+        error = error.arg(Name);
     QCOMPARE(FErrors->Texts, error.isEmpty() ? QStringList() : QStringList{error});
     QCOMPARE(FWindow->windowTitle(), caption);
     QCOMPARE(Find<QLineEdit>("edIFilename")->text(), nameKept ? Name : QString());
