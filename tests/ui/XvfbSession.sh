@@ -11,6 +11,8 @@ for tool in Xvfb xdotool; do
 done
 
 xvfb_pid=""
+# Sanitizer builds: the X11 platform's system libraries keep a little memory.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "${BASH_SOURCE[0]%/*}" && pwd)/lsan.supp"
 
 start_xvfb() {
   local folder=$1
