@@ -459,14 +459,16 @@ void TfmMain::closeEvent(QCloseEvent* Event)
 // buttons' access keys come first.
 bool TfmMain::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Event->type() == QEvent::ShortcutOverride || Event->type() == QEvent::KeyPress) {
+    const bool Override = Event->type() == QEvent::ShortcutOverride;
+    const bool Press = Event->type() == QEvent::KeyPress;
+    if (Override || Press) {
         const auto& Key = *static_cast<QKeyEvent*>(Event);
-        if (Event->type() == QEvent::ShortcutOverride && (IsCommandShortcut(Key) || IsAccessKey(Key))) {
-            Event->ignore();
+        if (Override && (IsCommandShortcut(Key) || IsAccessKey(Key))) {
+            Event->ignore();  // the field does not claim it, so the shortcut runs
             return true;
         }
         // The access key of a disabled button arrives as a key press: it types nothing.
-        if (Event->type() == QEvent::KeyPress && IsAccessKey(Key))
+        if (Press && IsAccessKey(Key))
             return true;
     }
     return QWidget::eventFilter(Watched, Event);

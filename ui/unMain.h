@@ -69,8 +69,6 @@ public:
     void acCloseExecute();
     void cbDirectionChange(QComboBox* Sender);
 
-    bool IsConverting() const noexcept { return FDriver.IsRunning(); }
-
 protected:
     bool event(QEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
