@@ -1,7 +1,6 @@
-// Inputs at the limits of what the loader meets: very long lines, files of
-// blank lines, binary garbage, NUL bytes, CR-only line ends, and a file of
-// hundreds of megabytes. Each ends with one defined message or one defined
-// result; a big file loads in memory that does not grow with it.
+// Inputs at the limits of what the loader meets: lines of a megabyte, files
+// of blank lines, binary garbage, NUL bytes, CR-only line ends. Each ends with
+// one defined message or one defined result, and leaves no file open.
 
 #include <gtest/gtest.h>
 
