@@ -1,0 +1,77 @@
+#!/usr/bin/env python3
+"""The table of bench/compare: medians over every round of hyperfine, the
+ratios peer/ours and ours/cp, peak memory, and the targets met or missed.
+
+Usage: compare_table.py RESULTS_DIR
+RESULTS_DIR holds manifest.tsv (image, direction, command, peak RSS in KiB)
+and hyperfine's JSON exports named IMAGE-DIRECTION-ROUND.json.
+"""
+
+import json
+import statistics
+import sys
+from pathlib import Path
+
+OURS = "tarnwick-cli"
+FLOOR = "cp"
+# Least speed-up over each peer, most time over cp, most memory of ours.
+TARGET_SPEEDUP = {"objcopy": 4.0, "srec_cat": 15.0}
+TARGET_OVER_FLOOR = 2.0
+TARGET_PEAK_MIB = 20.0
+TARGETED_IMAGES = ("J5", "Full")
+MEMORY_IMAGE = "Full"
+
+
+def load(results):
+    groups = {}  # (image, direction) -> {command: {"times": [...], "rss": KiB}}
+    for line in (results / "manifest.tsv").read_text().splitlines():
+        image, direction, command, rss = line.split("\t")
+        groups.setdefault((image, direction), {})[command] = {"times": [], "rss": int(rss)}
+    for (image, direction), commands in groups.items():
+        for export in sorted(results.glob(f"{image}-{direction}-*.json")):
+            for result in json.loads(export.read_text())["results"]:
+                commands[result["command"]]["times"].extend(result["times"])
+    return groups
+
+
+def main():
+    groups = load(Path(sys.argv[1]))
+    header = f"{'image':<6}{'direction':<10}{'command':<14}{'median ms':>10}{'peer/ours':>11}{'ours/cp':>9}{'peak MiB':>10}"
+    print(header)
+    print("-" * len(header))
+    misses = []
+    for (image, direction), commands in groups.items():
+        medians = {name: statistics.median(c["times"]) for name, c in commands.items()}
+        ours = medians[OURS]
+        first = True
+        for name, command in commands.items():
+            peer_ratio = over_floor = ""
+            if name in TARGET_SPEEDUP:
+                ratio = medians[name] / ours
+                peer_ratio = f"{ratio:.1f}"
+                if image in TARGETED_IMAGES and ratio < TARGET_SPEEDUP[name]:
+                    misses.append(f"{image} {direction}: {name}/ours {ratio:.1f} < {TARGET_SPEEDUP[name]:g}")
+            if name == OURS:
+                ratio = ours / medians[FLOOR]
+                over_floor = f"{ratio:.2f}"
+                if image in TARGETED_IMAGES and ratio > TARGET_OVER_FLOOR:
+                    misses.append(f"{image} {direction}: ours/cp {ratio:.2f} > {TARGET_OVER_FLOOR:g}")
+                peak = command["rss"] / 1024
+                if image == MEMORY_IMAGE and peak > TARGET_PEAK_MIB:
+                    misses.append(f"{image} {direction}: peak {peak:.1f} MiB > {TARGET_PEAK_MIB:g}")
+            label = (f"{image:<6}{direction:<10}") if first else " " * 16
+            print(f"{label}{name:<14}{medians[name] * 1000:>10.1f}{peer_ratio:>11}{over_floor:>9}"
+                  f"{command['rss'] / 1024:>10.1f}")
+            first = False
+    print()
+    print(f"Targets on {' and '.join(TARGETED_IMAGES)}, both directions: objcopy/ours >= "
+          f"{TARGET_SPEEDUP['objcopy']:g}, srec_cat/ours >= {TARGET_SPEEDUP['srec_cat']:g}, "
+          f"ours/cp <= {TARGET_OVER_FLOOR:g}; peak memory on {MEMORY_IMAGE} <= {TARGET_PEAK_MIB:g} MiB")
+    if misses:
+        print("Missed: " + "; ".join(misses))
+    else:
+        print("All met.")
+
+
+if __name__ == "__main__":
+    main()
