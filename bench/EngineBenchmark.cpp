@@ -3,18 +3,16 @@
 // OnProgress handler assigned that does nothing, as a host's would be.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <random>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "BenchFiles.h"
 #include "FileAccess.h"
 #include "SRecord.h"
 
@@ -34,38 +32,6 @@ struct TLayout {
 
 constexpr TLayout kJ5{"J5", 0x376598, kJ5Regions, true};
 constexpr TLayout kZ5{"Z5", 0x39B227, kZ5Regions, false};
-
-// A private folder for the files of this run, removed at exit.
-class TBenchFolder {
-public:
-    TBenchFolder()
-    {
-        std::string Template = (std::filesystem::temp_directory_path() / "tarnwick-bench-XXXXXX").string();
-        if (::mkdtemp(Template.data()) == nullptr)
-            throw std::runtime_error("cannot create a temporary folder");
-        FPath = Template;
-    }
-    ~TBenchFolder() { std::filesystem::remove_all(FPath); }
-    std::string operator/(const std::string& Name) const { return (FPath / Name).string(); }
-
-private:
-    std::filesystem::path FPath;
-};
-
-const TBenchFolder& Folder()
-{
-    static const TBenchFolder Instance;
-    return Instance;
-}
-
-std::vector<std::uint8_t> RandomImage(std::int32_t Size)
-{
-    std::mt19937 Generator(2024);
-    std::vector<std::uint8_t> Image(static_cast<std::size_t>(Size));
-    for (auto& Byte : Image)
-        Byte = static_cast<std::uint8_t>(Generator());
-    return Image;
-}
 
 TSRecord QuietRecord()
 {
@@ -93,7 +59,7 @@ const std::string& SRecordFileOf(const TLayout& Layout)
     static std::array<std::string, 2> Files;
     std::string& FileName = Files[Layout.S3Mode ? 0 : 1];
     if (FileName.empty()) {
-        FileName = Folder() / (std::string(Layout.Name) + ".sre");
+        FileName = BenchFolder() / (std::string(Layout.Name) + ".sre");
         TSRecord Record;
         WriteImage(Record, FileName, RandomImage(Layout.ImageSize), Layout);
     }
@@ -113,7 +79,7 @@ void ReadSREFile(benchmark::State& State, const TLayout& Layout)
 void WriteRegions(benchmark::State& State, const TLayout& Layout)
 {
     const std::vector<std::uint8_t> Image = RandomImage(Layout.ImageSize);
-    const std::string FileName = Folder() / (std::string(Layout.Name) + "-out.sre");
+    const std::string FileName = BenchFolder() / (std::string(Layout.Name) + "-out.sre");
     TSRecord Record = QuietRecord();
     for (auto _ : State)
         WriteImage(Record, FileName, Image, Layout);
@@ -152,7 +118,7 @@ void ReadTextOnly(benchmark::State& State, const TLayout& Layout)
 void WriteTextOnly(benchmark::State& State, const TLayout& Layout)
 {
     const std::size_t Size = std::filesystem::file_size(SRecordFileOf(Layout));
-    const std::string FileName = Folder() / (std::string(Layout.Name) + "-copy.sre");
+    const std::string FileName = BenchFolder() / (std::string(Layout.Name) + "-copy.sre");
     const std::vector<char> Block(kBlockSize, 'S');
     for (auto _ : State) {
         TFile File;
