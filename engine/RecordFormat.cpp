@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "HexDigits.h"
+#include "WordReversal.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -11,13 +12,6 @@
 namespace {
 
 #if defined(__SSE2__)
-
-// The byte order of every 32-bit word reversed.
-__m128i ReverseWords(__m128i Bytes) noexcept
-{
-    const __m128i PairsSwapped = _mm_or_si128(_mm_slli_epi16(Bytes, 8), _mm_srli_epi16(Bytes, 8));
-    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(PairsSwapped, 0xB1), 0xB1);
-}
 
 // Nibbles 0 to 15 as the characters '0' to '9' and 'A' to 'F'.
 __m128i DigitCharacters(__m128i Nibbles) noexcept

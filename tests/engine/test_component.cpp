@@ -36,6 +36,20 @@ TEST(SwapWords, ReversesEveryWordAndIsItsOwnInverse)
     EXPECT_EQ(Bytes, Original);
 }
 
+TEST(SwapWords, LongBufferReversesWordsInBlocksAndSingly)
+{
+    // Long enough for blocks of four words and then single words: N = 37
+    // covers ten words, the last one whole; bytes 40 to 43 stay.
+    TBytes Bytes(44);
+    for (std::size_t Index = 0; Index < Bytes.size(); ++Index)
+        Bytes[Index] = static_cast<std::uint8_t>(Index);
+    TSRecord::SwapWords(Bytes.data(), 37);
+    for (std::size_t Index = 0; Index < Bytes.size(); ++Index) {
+        const std::size_t Expected = Index < 40 ? (Index & ~std::size_t{3}) + 3 - (Index & 3) : Index;
+        EXPECT_EQ(Bytes[Index], Expected) << "byte " << Index;
+    }
+}
+
 TEST(SwapWords, SwapsTheWholeLastWordAndNothingBeyond)
 {
     const struct {
