@@ -8,8 +8,10 @@
 
 namespace {
 
-// Large writes, yet few fresh pages to touch: 256 KiB measured no faster.
-constexpr std::size_t kLargestOutputBlock = 64 * 1024;
+// Large writes: the kernel takes 256 KiB writes into the page cache in larger
+// pieces than 64 KiB ones. The block lies in huge pages, so its size costs no
+// more fresh pages to touch.
+constexpr std::size_t kLargestOutputBlock = 256 * 1024;
 
 // S2 address of buffer offset 0.
 constexpr std::uint32_t kS2AddressBase = 0x410000;

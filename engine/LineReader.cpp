@@ -4,7 +4,7 @@
 #include <cstring>
 
 TLineReader::TLineReader(TFile& File, std::size_t BlockSize)
-    : FFile(File), FBlockSize(BlockSize), FBlock(std::make_unique_for_overwrite<char[]>(BlockSize))
+    : FFile(File), FBlockSize(BlockSize), FBlock(BlockSize)
 {
 }
 
@@ -45,10 +45,10 @@ bool TLineReader::Refill()
 {
     if (FLastBlockRead)
         return false;
-    const std::size_t Read = FFile.Read(FBlock.get(), FBlockSize);
+    const std::size_t Read = FFile.Read(FBlock.Text(), FBlockSize);
     // The platform returns a short block only at the end of the file.
     FLastBlockRead = Read < FBlockSize;
-    FNext = FBlock.get();
+    FNext = FBlock.Text();
     FEnd = FNext + Read;
     return Read > 0;
 }

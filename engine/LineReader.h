@@ -5,10 +5,10 @@
 
 #include <array>
 #include <cstddef>
-#include <memory>
 #include <string_view>
 
 #include "FileAccess.h"
+#include "LargeBlock.h"
 
 class TLineReader {
 public:
@@ -29,7 +29,7 @@ private:
 
     TFile& FFile;
     std::size_t FBlockSize;
-    std::unique_ptr<char[]> FBlock;
+    TLargeBlock FBlock;
     const char* FNext = nullptr;
     const char* FEnd = nullptr;
     bool FLastBlockRead = false;

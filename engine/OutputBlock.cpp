@@ -1,7 +1,7 @@
 #include "OutputBlock.h"
 
 TOutputBlock::TOutputBlock(std::size_t Capacity)
-    : FCapacity(Capacity), FData(std::make_unique_for_overwrite<char[]>(Capacity))
+    : FCapacity(Capacity), FData(Capacity)
 {
 }
 
@@ -10,5 +10,5 @@ void TOutputBlock::Flush(TFile& File)
     const std::size_t Pending = FUsed;
     FUsed = 0;
     if (Pending > 0)
-        File.Write(FData.get(), Pending);
+        File.Write(FData.Text(), Pending);
 }

@@ -3,9 +3,9 @@
 // the file in large writes.
 
 #include <cstddef>
-#include <memory>
 
 #include "FileAccess.h"
+#include "LargeBlock.h"
 
 class TOutputBlock {
 public:
@@ -17,11 +17,11 @@ public:
     {
         if (FCapacity - FUsed < Length)
             Flush(File);
-        return FData.get() + FUsed;
+        return FData.Text() + FUsed;
     }
 
     // Marks the text from the reserved position up to End as pending.
-    void Commit(const char* End) noexcept { FUsed = static_cast<std::size_t>(End - FData.get()); }
+    void Commit(const char* End) noexcept { FUsed = static_cast<std::size_t>(End - FData.Text()); }
 
     // Writes the pending text; it is dropped even when the write fails, so
     // that nothing is written twice.
@@ -31,6 +31,6 @@ public:
 
 private:
     std::size_t FCapacity;
-    std::unique_ptr<char[]> FData;
+    TLargeBlock FData;
     std::size_t FUsed = 0;
 };

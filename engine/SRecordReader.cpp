@@ -10,10 +10,20 @@
 
 namespace {
 
-// Sixteen reads per megabyte. Larger blocks measured slower for a whole
-// conversion: every fresh page a process touches costs more than the reads
-// they save.
-constexpr std::size_t kReadBlockSize = 64 * 1024;
+// Four reads per megabyte. The block lies in huge pages, so its size costs no
+// more fresh pages to touch; 256 KiB still fits the core's cache, where the
+// decoder finds the text just read.
+constexpr std::size_t kReadBlockSize = 256 * 1024;
+
+// No larger than the file: a small file needs no large block. A length of 0
+// may be a pipe or device, whose length says nothing.
+std::size_t ReadBlockSizeFor(TFile& File)
+{
+    const std::int64_t Length = File.Length();
+    if (Length <= 0 || static_cast<std::uint64_t>(Length) >= kReadBlockSize)
+        return kReadBlockSize;
+    return static_cast<std::size_t>(Length);
+}
 
 bool IsRecordLine(std::string_view Line) noexcept
 {
@@ -55,7 +65,7 @@ std::int32_t TSRecord::ReadSREFile(const std::string& FileName, std::uint8_t* Bu
     TFile File;
     OpenOrAbort(File, FileName, TFileMode::ReadOnly);
     TLineCounter LineNumber(FCurrentLine);
-    TLineReader Lines(File, kReadBlockSize);
+    TLineReader Lines(File, ReadBlockSizeFor(File));
     TLineDecoder Decoder(*this, Buffer, Count);
 
     std::string_view Line;
