@@ -21,53 +21,14 @@
 #include "Abort.h"
 #include "ErrorBox.h"
 #include "SRecord.h"
+#include "TestFiles.h"
 
 using TBytes = std::vector<std::uint8_t>;
 using TMessages = std::vector<std::string>;
 
-// A fresh folder under the system's temporary folder, removed with its contents.
-class TTempDirectory {
-public:
-    TTempDirectory()
-    {
-        std::string Template = (std::filesystem::temp_directory_path() / "tarnwick-engine-XXXXXX").string();
-        if (::mkdtemp(Template.data()) == nullptr)
-            throw std::runtime_error("cannot create a temporary folder");
-        FPath = Template;
-    }
-    ~TTempDirectory()
-    {
-        std::error_code Ignored;
-        std::filesystem::remove_all(FPath, Ignored);
-    }
-    TTempDirectory(const TTempDirectory&) = delete;
-    TTempDirectory& operator=(const TTempDirectory&) = delete;
-
-    std::string operator/(const std::string& Name) const { return (FPath / Name).string(); }
-
-private:
-    std::filesystem::path FPath;
-};
-
-inline void WriteWholeFile(const std::string& FileName, const std::string& Contents)
-{
-    std::ofstream Stream(FileName, std::ios::binary | std::ios::trunc);
-    Stream << Contents;
-    if (!Stream)
-        throw std::runtime_error("cannot write " + FileName);
-}
-
 inline void WriteWholeFile(const std::string& FileName, const TBytes& Contents)
 {
     WriteWholeFile(FileName, std::string(Contents.begin(), Contents.end()));
-}
-
-inline std::string ReadWholeFile(const std::string& FileName)
-{
-    std::ifstream Stream(FileName, std::ios::binary);
-    std::string Contents(static_cast<std::size_t>(std::filesystem::file_size(FileName)), '\0');
-    Stream.read(Contents.data(), static_cast<std::streamsize>(Contents.size()));
-    return Contents;
 }
 
 inline TBytes ReadWholeBinary(const std::string& FileName)
@@ -166,13 +127,6 @@ struct TEventLog {
     int OutOfMemory = 0;
     std::int32_t FailedLine = 0;
 };
-
-// Descriptors open in this process, to show that a path released what it opened.
-inline std::ptrdiff_t OpenDescriptorCount()
-{
-    const std::filesystem::directory_iterator Entries("/proc/self/fd");
-    return std::distance(begin(Entries), end(Entries));
-}
 
 // The access flags (O_ACCMODE and O_APPEND) of the descriptor this process
 // holds on FileName, or -1 when it holds none.

@@ -18,49 +18,7 @@
 
 #include "Abort.h"
 #include "ConversionDriver.h"
-
-// A fresh folder under the system's temporary folder, removed with its contents.
-class TTempDirectory {
-public:
-    TTempDirectory()
-    {
-        std::string Template =
-            (std::filesystem::temp_directory_path() / "tarnwick-firmware-XXXXXX").string();
-        if (::mkdtemp(Template.data()) == nullptr)
-            throw std::runtime_error("cannot create a temporary folder");
-        FPath = Template;
-    }
-    ~TTempDirectory()
-    {
-        std::error_code Ignored;
-        std::filesystem::remove_all(FPath, Ignored);
-    }
-    TTempDirectory(const TTempDirectory&) = delete;
-    TTempDirectory& operator=(const TTempDirectory&) = delete;
-
-    std::string operator/(const std::string& Name) const { return (FPath / Name).string(); }
-
-private:
-    std::filesystem::path FPath;
-};
-
-inline void WriteWholeFile(const std::string& FileName, const std::string& Contents)
-{
-    std::ofstream Stream(FileName, std::ios::binary | std::ios::trunc);
-    Stream << Contents;
-    if (!Stream)
-        throw std::runtime_error("cannot write " + FileName);
-}
-
-inline std::string ReadWholeFile(const std::string& FileName)
-{
-    std::ifstream Stream(FileName, std::ios::binary);
-    if (!Stream)
-        throw std::runtime_error("cannot read " + FileName);
-    std::string Contents(static_cast<std::size_t>(std::filesystem::file_size(FileName)), '\0');
-    Stream.read(Contents.data(), static_cast<std::streamsize>(Contents.size()));
-    return Contents;
-}
+#include "TestFiles.h"
 
 // The first Size bytes of one fixed pseudo-random 4 MiB image.
 inline std::string RandomImage(std::int32_t Size)

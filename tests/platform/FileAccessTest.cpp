@@ -1,7 +1,7 @@
 #include "FileAccess.h"
 
 #include "InOutError.h"
-#include "PlatformTestSupport.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,21 +1,22 @@
 #pragma once
-// Helpers shared by the platform tests: a private temporary folder, whole-file
-// reads and writes, and the number of descriptors this process holds.
+// Files for tests: a private temporary folder, whole-file reads and writes,
+// and the number of descriptors this process holds.
 
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <system_error>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 // A fresh folder under the system's temporary folder, removed with its contents.
 class TTempDirectory {
 public:
     TTempDirectory()
     {
-        std::string Template = (std::filesystem::temp_directory_path() / "tarnwick-platform-XXXXXX").string();
+        std::string Template = (std::filesystem::temp_directory_path() / "tarnwick-test-XXXXXX").string();
         if (::mkdtemp(Template.data()) == nullptr)
             throw std::runtime_error("cannot create a temporary folder");
         FPath = Template;
@@ -46,6 +47,8 @@ inline void WriteWholeFile(const std::string& FileName, const std::string& Conte
 inline std::string ReadWholeFile(const std::string& FileName)
 {
     std::ifstream Stream(FileName, std::ios::binary);
+    if (!Stream)
+        throw std::runtime_error("cannot read " + FileName);
     std::string Contents(static_cast<std::size_t>(std::filesystem::file_size(FileName)), '\0');
     Stream.read(Contents.data(), static_cast<std::streamsize>(Contents.size()));
     return Contents;
