@@ -209,7 +209,7 @@ TEST_P(FaultInjectionTest, EndsWithItsMessageAndReleasesEverything)
     EXPECT_FALSE(FDriver.IsRunning());
     EXPECT_EQ(FHost.ControlsCalls, (std::vector<bool>{false, true}));
 
-    const std::optional<std::string> Output = ReadWholeFile(Request.OutputName);
+    const std::optional<std::string> Output = ReadFileIfAny(Request.OutputName);
     const std::string Complete = OutputOf(Case.Direction);
     switch (Case.OutputAfter) {
     case TOutputAfter::Untouched:
@@ -249,7 +249,7 @@ TEST_P(FaultInjectionTest, NextConversionWorks)
 
     EXPECT_TRUE(FHost.Messages.empty());
     EXPECT_EQ(FDriver.FBuffer, nullptr);
-    const std::optional<std::string> Output = ReadWholeFile(Request.OutputName);
+    const std::optional<std::string> Output = ReadFileIfAny(Request.OutputName);
     ASSERT_TRUE(Output.has_value());
     EXPECT_TRUE(*Output == OutputOf(Case.Direction)) << "the output differs from the expected conversion";
 }

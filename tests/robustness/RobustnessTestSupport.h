@@ -1,8 +1,7 @@
 #pragma once
-// Helpers shared by the fault-injection and limit tests: a private temporary
-// folder, whole-file reads and writes, S-record lines built independently of
-// the engine, a host that records what the driver asks of it, the number of
-// descriptors this process holds, and its peak memory.
+// Helpers shared by the fault-injection and limit tests, besides the shared
+// test files: S-record lines built independently of the engine, a host that
+// records what the driver asks of it, and the process's peak memory.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -19,42 +17,10 @@
 #include <vector>
 
 #include "ConversionDriver.h"
-
-// A fresh folder under the system's temporary folder, removed with its contents.
-class TTempDirectory {
-public:
-    TTempDirectory()
-    {
-        std::string Template =
-            (std::filesystem::temp_directory_path() / "tarnwick-robustness-XXXXXX").string();
-        if (::mkdtemp(Template.data()) == nullptr)
-            throw std::runtime_error("cannot create a temporary folder");
-        FPath = Template;
-    }
-    ~TTempDirectory()
-    {
-        std::error_code Ignored;
-        std::filesystem::remove_all(FPath, Ignored);
-    }
-    TTempDirectory(const TTempDirectory&) = delete;
-    TTempDirectory& operator=(const TTempDirectory&) = delete;
-
-    std::string operator/(const std::string& Name) const { return (FPath / Name).string(); }
-
-private:
-    std::filesystem::path FPath;
-};
-
-inline void WriteWholeFile(const std::string& FileName, const std::string& Contents)
-{
-    std::ofstream Stream(FileName, std::ios::binary | std::ios::trunc);
-    Stream << Contents;
-    if (!Stream)
-        throw std::runtime_error("cannot write " + FileName);
-}
+#include "TestFiles.h"
 
 // The file's bytes, or nothing when it does not exist.
-inline std::optional<std::string> ReadWholeFile(const std::string& FileName)
+inline std::optional<std::string> ReadFileIfAny(const std::string& FileName)
 {
     std::ifstream Stream(FileName, std::ios::binary);
     std::error_code NoSize;
@@ -64,13 +30,6 @@ inline std::optional<std::string> ReadWholeFile(const std::string& FileName)
     std::string Contents(static_cast<std::size_t>(Size), '\0');
     Stream.read(Contents.data(), static_cast<std::streamsize>(Contents.size()));
     return Contents;
-}
-
-// Descriptors open in this process, to show that a failing path closed what it opened.
-inline std::ptrdiff_t OpenDescriptorCount()
-{
-    const std::filesystem::directory_iterator Entries("/proc/self/fd");
-    return std::distance(begin(Entries), end(Entries));
 }
 
 // One S-record line with its checksum, without line end: Type 'S0', 'S2', 'S3',
