@@ -15,6 +15,26 @@ namespace {
 // S2 address of buffer offset 0.
 constexpr std::int64_t kS2AddressBase = 0x410000;
 
+std::uint32_t BigEndian(const std::uint8_t* Bytes, int Count) noexcept
+{
+    std::uint32_t Value = 0;
+    for (int Index = 0; Index < Count; ++Index)
+        Value = (Value << 8) | Bytes[Index];
+    return Value;
+}
+
+// Count bytes, 1 to 255, without a call for the usual lengths of 16 to 32:
+// two copies of sixteen that overlap in the middle.
+void CopyBytes(std::uint8_t* Destination, const std::uint8_t* Source, std::size_t Count) noexcept
+{
+    if (Count >= 16 && Count <= 32) {
+        std::memcpy(Destination, Source, 16);
+        std::memcpy(Destination + Count - 16, Source + Count - 16, 16);
+        return;
+    }
+    std::memcpy(Destination, Source, Count);
+}
+
 }  // namespace
 
 TLineDecoder::TLineDecoder(TSRecord& Owner, std::uint8_t* Buffer, std::int32_t BufferSize) noexcept
@@ -56,6 +76,8 @@ bool TLineDecoder::DecodeS0()
 
 bool TLineDecoder::DecodeS2()
 {
+    if (TakeWholeS2())
+        return true;
     const std::uint8_t Count = ReadHexByte();
     const std::int64_t Offset = std::int64_t{ReadAddress(3)} - kS2AddressBase;
     // count - 3 bytes: the data and the record's own checksum.
@@ -71,6 +93,8 @@ bool TLineDecoder::DecodeS2()
 
 bool TLineDecoder::DecodeS3()
 {
+    if (bool ChecksumMatched = false; TakeWholeS3(ChecksumMatched))
+        return ChecksumMatched;
     const std::uint8_t Count = ReadHexByte();
     const auto Offset = static_cast<std::int32_t>(ReadAddress(4));
     const std::size_t Length = static_cast<std::uint8_t>(Count - 5u);
@@ -78,6 +102,44 @@ bool TLineDecoder::DecodeS3()
     ReadHexByte();
     FExtent = Offset + static_cast<std::int32_t>(Length);
     return ChecksumMatches();
+}
+
+// What DecodeS2 does, when no pair it reads is missing or malformed: the pair
+// read past the data, too, is on the line (or the line ends there) and well formed.
+bool TLineDecoder::TakeWholeS2()
+{
+    if (FValid != FPresent || FPresent < 4)
+        return false;
+    const std::size_t Length = static_cast<std::uint8_t>(FBytes[0] - 3u);
+    if (FPresent < 4 + Length)
+        return false;
+    const std::int64_t Offset = std::int64_t{BigEndian(&FBytes[1], 3)} - kS2AddressBase;
+    if (std::int64_t{FExtent} + static_cast<std::int64_t>(Length) > FBufferSize)
+        RefuseRecord();
+    std::uint8_t* Destination = ClaimBuffer(Offset, Length);
+    if (Length > 0)
+        CopyBytes(Destination, &FBytes[4], Length);
+    FNext = std::min(FPresent, 5 + Length);
+    FExtent += static_cast<std::int32_t>(Length);
+    return true;
+}
+
+// What DecodeS3 does, when every pair it reads is on the line and well formed.
+bool TLineDecoder::TakeWholeS3(bool& ChecksumMatched)
+{
+    if (FValid == 0)
+        return false;
+    const std::size_t Length = static_cast<std::uint8_t>(FBytes[0] - 5u);
+    if (FValid < 6 + Length)
+        return false;
+    const auto Offset = static_cast<std::int32_t>(BigEndian(&FBytes[1], 4));
+    std::uint8_t* Destination = ClaimBuffer(Offset, Length);
+    if (Length > 0)
+        CopyBytes(Destination, &FBytes[5], Length);
+    FNext = 6 + Length;
+    FExtent = Offset + static_cast<std::int32_t>(Length);
+    ChecksumMatched = ChecksumMatches();
+    return true;
 }
 
 bool TLineDecoder::DecodeS7()

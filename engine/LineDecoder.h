@@ -33,6 +33,11 @@ private:
     bool DecodeS7();
     bool DecodeS8();
 
+    // The data record whose every pair is on the line and well formed, read
+    // straight from the decoded bytes; false when the line is not so.
+    bool TakeWholeS2();
+    bool TakeWholeS3(bool& ChecksumMatched);
+
     std::uint8_t ReadHexByte();
     std::uint32_t ReadAddress(int Bytes);
     void ReadBytesInto(std::uint8_t* Destination, std::size_t Count);

@@ -85,6 +85,15 @@ TEST_P(LineDecoding, StoresSetsAndReportsExactly)
 
 using enum TOutcome;
 
+// Count bytes 0x10, 0x11, ...: the data of the longer records below.
+TBytes Counting(std::size_t Count)
+{
+    TBytes Bytes(Count);
+    for (std::size_t Index = 0; Index < Count; ++Index)
+        Bytes[Index] = static_cast<std::uint8_t>(0x10 + Index);
+    return Bytes;
+}
+
 INSTANTIATE_TEST_SUITE_P(HeaderRecords, LineDecoding, testing::Values(
     TLineCase{"S00600004844521B", Accepted}.Named("HDR"),
     TLineCase{"s00600004844521b", Accepted}.Named("HDR"),
@@ -108,7 +117,12 @@ INSTANTIATE_TEST_SUITE_P(S3Records, LineDecoding, testing::Values(
     TLineCase{"S3G900001000AABBCCDDD8", IncorrectByte},
     TLineCase{"S3090000 000AABBCCDDD8", IncorrectByte},
     TLineCase{"S30900001000AABBCGDDD8", IncorrectByte, 0, 0x1000, {0xAA, 0xBB}},  // stored so far stays
-    TLineCase{"S30900001000AABBCCDD D", IncorrectByte, 0, 0x1000, {0xAA, 0xBB, 0xCC, 0xDD}}));
+    TLineCase{"S30900001000AABBCCDD D", IncorrectByte, 0, 0x1000, {0xAA, 0xBB, 0xCC, 0xDD}},
+    // Data lengths on either side of those copied in two overlapping halves.
+    TLineCase{"S31400001000101112131415161718191A1B1C1D1E82", Accepted, 0x100F, 0x1000, Counting(15)},
+    TLineCase{"S31600001000101112131415161718191A1B1C1D1E1F2041", Accepted, 0x1011, 0x1000, Counting(17)},
+    TLineCase{"S32600001000101112131415161718191A1B1C1D1E1F202122232425262728292A2B2C2D2E2F30A9",
+              Accepted, 0x1021, 0x1000, Counting(33)}));
 
 INSTANTIATE_TEST_SUITE_P(S2Records, LineDecoding, testing::Values(
     // count - 3 bytes: the record's own checksum lands behind the data.
