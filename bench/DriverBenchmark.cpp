@@ -15,6 +15,7 @@
 #include "ConversionDriver.h"
 #include "FirmwareCatalogue.h"
 #include "ImageBuffer.h"
+#include "QuietHost.h"
 
 namespace {
 
@@ -27,16 +28,6 @@ struct TImageKind {
 constexpr TImageKind kJ5{"J5", fkJ5, false};
 constexpr TImageKind kZ5{"Z5", fkZ5, false};
 constexpr TImageKind kFull{"Full", fkFullFlash, true};
-
-THostServices QuietHost()
-{
-    THostServices Host;
-    Host.SetControlsEnabled = [](bool) {};
-    Host.SetProgress = [](std::int32_t Position) { benchmark::DoNotOptimize(Position); };
-    Host.ProcessMessages = [] {};
-    Host.ErrorBox = [](const std::string&) {};
-    return Host;
-}
 
 std::string BinaryFileOf(const TImageKind& Image)
 {

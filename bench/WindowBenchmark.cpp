@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QSettings>
 #include <QString>
@@ -20,19 +19,10 @@
 #include "ConversionDriver.h"
 #include "Dialogs.h"
 #include "FirmwareCatalogue.h"
+#include "QuietHost.h"
 #include "unMain.h"
 
 namespace {
-
-THostServices QuietHost()
-{
-    THostServices Host;
-    Host.SetControlsEnabled = [](bool) {};
-    Host.SetProgress = [](std::int32_t Position) { benchmark::DoNotOptimize(Position); };
-    Host.ProcessMessages = [] {};
-    Host.ErrorBox = [](const std::string&) {};
-    return Host;
-}
 
 const std::string& J5Binary()
 {

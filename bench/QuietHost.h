@@ -1,0 +1,20 @@
+#pragma once
+// A host whose services do nothing, so that a conversion measures the driver
+// alone; the progress value is kept alive so the call is not optimised away.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+#include "ConversionDriver.h"
+
+inline THostServices QuietHost()
+{
+    THostServices Host;
+    Host.SetControlsEnabled = [](bool) {};
+    Host.SetProgress = [](std::int32_t Position) { benchmark::DoNotOptimize(Position); };
+    Host.ProcessMessages = [] {};
+    Host.ErrorBox = [](const std::string&) {};
+    return Host;
+}
