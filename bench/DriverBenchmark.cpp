@@ -76,16 +76,7 @@ void Convert(benchmark::State& State, const TImageKind& Image, std::int32_t Dire
         State.SkipWithError("cannot make the files");
         return;
     }
-    const TConversionRequest Request = RequestFor(Image, Direction);
-    TConversionDriver Driver(QuietHost());
-    for (auto _ : State) {
-        try {
-            Driver.RunConversion(Request);
-        } catch (const EAbort&) {
-            State.SkipWithError("conversion failed");
-            break;
-        }
-    }
+    ConvertQuietly(State, RequestFor(Image, Direction));
     State.SetBytesProcessed(State.iterations() * FileSizeOf(SRecordFileOf(Image)));
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Abort.h"
 #include "ConversionDriver.h"
 
 inline THostServices QuietHost()
@@ -17,4 +18,18 @@ inline THostServices QuietHost()
     Host.ProcessMessages = [] {};
     Host.ErrorBox = [](const std::string&) {};
     return Host;
+}
+
+// One whole conversion per iteration through a driver with the quiet host.
+inline void ConvertQuietly(benchmark::State& State, const TConversionRequest& Request)
+{
+    TConversionDriver Driver(QuietHost());
+    for (auto _ : State) {
+        try {
+            Driver.RunConversion(Request);
+        } catch (const EAbort&) {
+            State.SkipWithError("conversion failed");
+            break;
+        }
+    }
 }

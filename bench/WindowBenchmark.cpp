@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <string>
 
-#include "Abort.h"
 #include "BenchFiles.h"
 #include "ConversionDriver.h"
 #include "Dialogs.h"
@@ -82,19 +81,10 @@ void ThroughWindow(benchmark::State& State, std::int32_t Direction)
 
 void ThroughQuietDriver(benchmark::State& State, std::int32_t Direction)
 {
-    TConversionDriver Driver(QuietHost());
-    const TConversionRequest Request{.InputName = InputOf(Direction),
-                                     .OutputName = OutputOf(Direction),
-                                     .Direction = Direction,
-                                     .FirmwareKind = fkJ5};
-    for (auto _ : State) {
-        try {
-            Driver.RunConversion(Request);
-        } catch (const EAbort&) {
-            State.SkipWithError("conversion failed");
-            break;
-        }
-    }
+    ConvertQuietly(State, {.InputName = InputOf(Direction),
+                           .OutputName = OutputOf(Direction),
+                           .Direction = Direction,
+                           .FirmwareKind = fkJ5});
 }
 
 BENCHMARK_CAPTURE(ThroughWindow, SreToBin, DirectionSreToBin)->Unit(benchmark::kMillisecond)->UseRealTime();
