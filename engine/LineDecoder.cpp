@@ -23,10 +23,12 @@ std::uint32_t BigEndian(const std::uint8_t* Bytes, int Count) noexcept
     return Value;
 }
 
-// Count bytes, 1 to 255, without a call for the usual lengths of 16 to 32:
+// Count bytes, 0 to 255, without a call for the usual lengths of 16 to 32:
 // two copies of sixteen that overlap in the middle.
 void CopyBytes(std::uint8_t* Destination, const std::uint8_t* Source, std::size_t Count) noexcept
 {
+    if (Count == 0)
+        return;  // Destination is null then
     if (Count >= 16 && Count <= 32) {
         std::memcpy(Destination, Source, 16);
         std::memcpy(Destination + Count - 16, Source + Count - 16, 16);
@@ -82,10 +84,7 @@ bool TLineDecoder::DecodeS2()
     const std::int64_t Offset = std::int64_t{ReadAddress(3)} - kS2AddressBase;
     // count - 3 bytes: the data and the record's own checksum.
     const std::size_t Length = static_cast<std::uint8_t>(Count - 3u);
-    // The extent is a running sum here; it must stay a valid byte count.
-    if (std::int64_t{FExtent} + static_cast<std::int64_t>(Length) > FBufferSize)
-        RefuseRecord();
-    ReadBytesInto(ClaimBuffer(Offset, Length), Length);
+    ReadBytesInto(ClaimS2Buffer(Offset, Length), Length);
     ReadHexByte();  // past the end of a standard line, so 0
     FExtent += static_cast<std::int32_t>(Length);
     return true;
@@ -114,11 +113,7 @@ bool TLineDecoder::TakeWholeS2()
     if (FPresent < 4 + Length)
         return false;
     const std::int64_t Offset = std::int64_t{BigEndian(&FBytes[1], 3)} - kS2AddressBase;
-    if (std::int64_t{FExtent} + static_cast<std::int64_t>(Length) > FBufferSize)
-        RefuseRecord();
-    std::uint8_t* Destination = ClaimBuffer(Offset, Length);
-    if (Length > 0)
-        CopyBytes(Destination, &FBytes[4], Length);
+    CopyBytes(ClaimS2Buffer(Offset, Length), &FBytes[4], Length);
     FNext = std::min(FPresent, 5 + Length);
     FExtent += static_cast<std::int32_t>(Length);
     return true;
@@ -133,9 +128,7 @@ bool TLineDecoder::TakeWholeS3(bool& ChecksumMatched)
     if (FValid < 6 + Length)
         return false;
     const auto Offset = static_cast<std::int32_t>(BigEndian(&FBytes[1], 4));
-    std::uint8_t* Destination = ClaimBuffer(Offset, Length);
-    if (Length > 0)
-        CopyBytes(Destination, &FBytes[5], Length);
+    CopyBytes(ClaimBuffer(Offset, Length), &FBytes[5], Length);
     FNext = 6 + Length;
     FExtent = Offset + static_cast<std::int32_t>(Length);
     ChecksumMatched = ChecksumMatches();
@@ -209,6 +202,14 @@ std::uint8_t* TLineDecoder::ClaimBuffer(std::int64_t Offset, std::size_t Length)
     if (Offset < 0 || Offset + static_cast<std::int64_t>(Length) > FBufferSize)
         RefuseRecord();
     return Length == 0 ? nullptr : FBuffer + Offset;
+}
+
+std::uint8_t* TLineDecoder::ClaimS2Buffer(std::int64_t Offset, std::size_t Length)
+{
+    // The S2 extent is a running sum; it must stay a valid byte count.
+    if (std::int64_t{FExtent} + static_cast<std::int64_t>(Length) > FBufferSize)
+        RefuseRecord();
+    return ClaimBuffer(Offset, Length);
 }
 
 void TLineDecoder::RefuseRecord()

@@ -45,6 +45,9 @@ private:
     // Where a record of Length bytes at Offset is stored; refuses a record
     // that does not lie wholly inside the buffer.
     std::uint8_t* ClaimBuffer(std::int64_t Offset, std::size_t Length);
+    // The same for an S2 record, which also refuses one that would take the
+    // running extent past the buffer's size.
+    std::uint8_t* ClaimS2Buffer(std::int64_t Offset, std::size_t Length);
     [[noreturn]] void RefuseRecord();
 
     TSRecord& FOwner;
