@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr const char* SameFileMessage = "Input and output must be different files.";
+
 // The fixed Z5 layout reads up to the end of its first run, the highest one.
 constexpr std::int32_t Z5LayoutExtent = 0x360000 + 0x8918;
 
@@ -115,12 +117,21 @@ private:
         TSRecord& Record = FDriver.FRecord;
         Record.SetSRecordName(FS3Mode ? "HDR" : "");
         Record.WriteHeaderRecord(FRequest.OutputName);
+        // The output exists only now: an input that did not exist before, or a
+        // dangling link, may have become the file just created.
+        RefuseSameFile();
         FDriver.FBufferSize = Record.ReadBinFile(FRequest.InputName, FDriver.FBuffer, FDriver.FBufferSize);
         WriteImageRecords();
         if (FS3Mode)
             Record.WriteEndRecord32(FRequest.OutputName);
         else
             Record.WriteEndRecord24(FRequest.OutputName);
+    }
+
+    void RefuseSameFile() const
+    {
+        if (SameFile(FRequest.InputName, FRequest.OutputName))
+            ErrorAbort(SameFileMessage);
     }
 
     void WriteImageRecords()
@@ -175,7 +186,7 @@ void TConversionDriver::RunConversion(const TConversionRequest& Request)
         ErrorAbort("Please enter output file name.");
     // Writing the header first would destroy an input that is also the output.
     if (Request.Direction != DirectionSreToBin && SameFile(Request.InputName, Request.OutputName))
-        ErrorAbort("Input and output must be different files.");
+        ErrorAbort(SameFileMessage);
 
     CallHost(FHost.SetProgress, 0);
     TConversionRun(*this, FHost, Request).Execute();

@@ -6,9 +6,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ErrorBox.h"
@@ -151,6 +153,36 @@ TEST_F(ConversionDriverTest, BinToSreOntoItsOwnInputIsRefusedHoweverItIsSpelled)
         EXPECT_TRUE(FHost.ControlsCalls.empty());
         EXPECT_TRUE(FHost.Positions.empty());
         EXPECT_EQ(ReadWholeFile(Path("in.bin")), Image);
+    }
+}
+
+// The identity check before the header sees existing files only; the output
+// created by the header must not then be read back as the input.
+TEST_F(ConversionDriverTest, BinToSreNeverReadsBackTheOutputItCreated)
+{
+    struct TCase {
+        const char* Name;
+        std::string Input;
+        std::string Output;
+        std::function<void()> Prepare;
+    };
+    const std::vector<TCase> Cases{
+        {"missing input named as the output", Path("new.x"), Path("new.x"), [] {}},
+        {"missing input spelled otherwise", Path("new.x"), Path("sub/../new.x"),
+         [this] { std::filesystem::create_directory(Path("sub")); }},
+        {"dangling link as output to the input's name", Path("new.x"), Path("link.sre"),
+         [this] { std::filesystem::create_symlink(Path("new.x"), Path("link.sre")); }},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        std::filesystem::remove_all(Path("new.x"));
+        std::filesystem::remove_all(Path("link.sre"));
+        Case.Prepare();
+        FHost = {};
+        ExpectRefused(Request(Case.Input, Case.Output, DirectionBinToSre, fkUnknown, true),
+                      "Input and output must be different files.");
+        // Only the header was written: nothing of it was read back as data.
+        EXPECT_EQ(ReadWholeFile(Path("new.x")), S3Header);
     }
 }
 
@@ -344,6 +376,24 @@ TEST_F(ConversionDriverTest, J5LoadingEndsAt86AndWritingAt100)
     EXPECT_EQ(Shown.back(), 0);
     EXPECT_TRUE(std::is_sorted(Shown.begin(), Shown.end() - 1));
     EXPECT_EQ(FDriver.FBufferSize, BINSizes[fkJ5]);
+}
+
+// While loading, the bar shows the loaded extent as a share of the whole buffer.
+TEST_F(ConversionDriverTest, EveryKindsLoadingEndsAtItsShareOfTheBuffer)
+{
+    const std::vector<std::pair<TFirmwareKind, std::int32_t>> Ends{
+        {fkJ5, 86}, {fkJ6, 84}, {fkJ7, 80}, {fkZ5, 90}, {fkZ7, 81}, {fkFullFlash, 100}};
+    for (const auto& [Kind, End] : Ends) {
+        SCOPED_TRACE(FirmwareNames[Kind]);
+        const std::string Text = BinToSre(RandomImage(BINSizes[Kind]), Kind, Kind == fkFullFlash);
+        ASSERT_EQ(static_cast<std::int64_t>(Text.size()), SRESizes[Kind]);
+        FHost.Positions.clear();
+        SreToBin(Text, Kind);
+        const std::vector<std::int32_t> Shown = WithoutRepeats(FHost.Positions);
+        ASSERT_GE(Shown.size(), 3U);
+        EXPECT_EQ(Shown[Shown.size() - 2], End);
+        EXPECT_EQ(Shown.back(), 0);
+    }
 }
 
 TEST_F(ConversionDriverTest, Z5WritingShowsItsHighRunFirstThenClimbsFromZeroTo93)

@@ -63,6 +63,47 @@ TEST(FirmwareCatalogueTest, SeriesSevenTablesExpandTheirRuns)
             << (Entry.Table.data() == J7Regions.data() ? "J7" : "Z7") << " entry " << Entry.Index;
 }
 
+// Appends From, From + Step, ... up to and including To: counted out by a plain
+// loop here rather than by the catalogue's own helper.
+void AppendRun(std::vector<std::int32_t>& Table, std::int32_t From, std::int32_t To, std::int32_t Step)
+{
+    for (std::int32_t End = From; End <= To; End += Step)
+        Table.push_back(End);
+}
+
+// Every entry of every table: a wrong entry that keeps the record count is
+// invisible to the round-trip tests, which lay out their files from these tables.
+TEST(FirmwareCatalogueTest, EveryRegionEntryIsTheManufacturers)
+{
+    const auto AsVector = [](std::span<const std::int32_t> Table) {
+        return std::vector<std::int32_t>(Table.begin(), Table.end());
+    };
+    EXPECT_EQ(AsVector(J5Regions), (std::vector<std::int32_t>{0x000BAC, 0x0104BC, 0x0104C0, 0x0105F0,
+                                                               0x26E798, 0x26E7FC, 0x27A078, 0x376598}));
+    EXPECT_EQ(AsVector(J6Regions), (std::vector<std::int32_t>{0x000BAC, 0x0104D4, 0x0104D8, 0x010608,
+                                                               0x270954, 0x2709B8, 0x365310}));
+    EXPECT_EQ(AsVector(Z5Regions), (std::vector<std::int32_t>{0x32E468, 0x3300E4, 0x35E03C}));
+
+    std::vector<std::int32_t> J7{0x000B10, 0x01052C, 0x010530};
+    AppendRun(J7, 0x020EEC, 0x02120C, 0x10);
+    AppendRun(J7, 0x021214, 0x02123C, 0x8);
+    J7.insert(J7.end(), {0x24A718, 0x24A77C, 0x256E28});
+    AppendRun(J7, 0x339510, 0x339B80, 0x10);
+    AppendRun(J7, 0x339B88, 0x339BA8, 0x8);
+
+    std::vector<std::int32_t> Z7{0x000514, 0x010578, 0x01057C};
+    AppendRun(Z7, 0x0204D0, 0x020820, 0x10);
+    AppendRun(Z7, 0x020828, 0x020850, 0x8);
+    Z7.insert(Z7.end(), {0x25BC58, 0x25BCBC, 0x26892C});
+    AppendRun(Z7, 0x33D350, 0x33D990, 0x10);
+    AppendRun(Z7, 0x33D998, 0x33D9B8, 0x8);
+
+    ASSERT_EQ(J7.size(), 172U);
+    ASSERT_EQ(Z7.size(), 172U);
+    EXPECT_EQ(AsVector(J7Regions), J7);
+    EXPECT_EQ(AsVector(Z7Regions), Z7);
+}
+
 TEST(FirmwareCatalogueTest, RegionsOfNamesEachKindsTable)
 {
     EXPECT_EQ(RegionsOf(fkJ5).data(), J5Regions.data());

@@ -34,6 +34,7 @@ private slots:
     void closeRequestedDuringAConversionWaitsForItsEnd();
     void handTypedNamesTakeTheKindOfTheLastDetection();
     void engineMessagesReachTheWindowsErrorBox();
+    void typedNamesOfOneNewFileAreRefused();
 
 private:
     template <class TControl>
@@ -229,6 +230,23 @@ void tst_Conversion::engineMessagesReachTheWindowsErrorBox()
     QVERIFY(Find<QGroupBox>("gbIFilename")->isEnabled());
     QVERIFY(Find<QPushButton>("btConvert")->isEnabled());  // the end of a conversion enables it
     QVERIFY(!QFileInfo::exists(OutputName()));
+}
+
+void tst_Conversion::typedNamesOfOneNewFileAreRefused()
+{
+    // BIN to SRE creates its output before it reads the input: a missing
+    // input named as the output must not be read back from it.
+    auto* Direction = Find<QComboBox>("cbDirection");
+    Direction->setFocus();
+    QTest::keyClick(Direction, Qt::Key_Down);
+    const QString Name = FOutput->filePath("new.x");
+    QTest::keyClicks(Find<QLineEdit>("edIFilename"), Name);
+    QTest::keyClicks(Find<QLineEdit>("edOFilename"), Name);
+    QTest::keyClick(Find<QLineEdit>("edOFilename"), Qt::Key_C, Qt::ControlModifier);
+
+    QCOMPARE(FErrors->Texts, QStringList{"Input and output must be different files."});
+    QVERIFY(Find<QPushButton>("btConvert")->isEnabled());
+    QCOMPARE(ReadFile(Name), QByteArray("S00600004844521B\r\n"));
 }
 
 QTEST_MAIN(tst_Conversion)
