@@ -12,10 +12,12 @@
 // The settings of one file dialog. The window turns them into its toolkit's
 // form, e.g. the filter "Sony SRE Files (*.sre)" with the pattern "*.sre".
 struct TFileDialogSettings {
-    std::string Title;           // "Open Sony SRE File"
-    std::string Description;     // "Sony SRE Files"
-    std::string Pattern;         // "*.sre"
+    std::string Title;             // "Open Sony SRE File"
+    std::string Description;       // "Sony SRE Files"
+    std::string Pattern;           // "*.sre"
     std::string DefaultExtension;  // "sre": added to a name typed without one
+
+    bool operator==(const TFileDialogSettings&) const = default;
 };
 
 struct TWindowEdges {
