@@ -409,7 +409,7 @@ void TfmMain::closeEvent(QCloseEvent* Event)
 // A file dropped where no name field takes it goes to the input field.
 void TfmMain::dragEnterEvent(QDragEnterEvent* Event)
 {
-    if (!DraggedFileName(Event->mimeData()).isEmpty())
+    if (FPresenter.AcceptsDroppedFiles() && !DraggedFileName(Event->mimeData()).isEmpty())
         Event->acceptProposedAction();
 }
 
@@ -450,7 +450,7 @@ bool TfmMain::FilesDroppedOnField(QObject* Field, QEvent* Event)
         return false;
     auto* Drop = static_cast<QDropEvent*>(Event);
     const QString FileName = DraggedFileName(Drop->mimeData());
-    if (FileName.isEmpty())
+    if (FileName.isEmpty() || !FPresenter.AcceptsDroppedFiles())
         return false;
     Drop->acceptProposedAction();
     if (Type == QEvent::Drop)

@@ -235,8 +235,8 @@ void TMainPresenter::KeyDown(TMainKey Key)
 
 void TMainPresenter::FileDropped(TDropTarget Target, const std::string& FileName)
 {
-    if (FDriver.IsRunning() || FileName.empty())
-        return;  // the window is locked
+    if (!AcceptsDroppedFiles() || FileName.empty())
+        return;
     if (Target == TDropTarget::OutputField)
         ChooseOutputFile(FileName);
     else

@@ -44,6 +44,8 @@ public:
     // A file dropped on the window, taken as if chosen through the dialog of
     // the field it was dropped on; the input field's when dropped elsewhere.
     void FileDropped(TDropTarget Target, const std::string& FileName);
+    // Whether a file dropped now is taken: not while the window is locked.
+    bool AcceptsDroppedFiles() const noexcept { return !FDriver.IsRunning(); }
     // The command line "tarnwick INPUT [OUTPUT]", without the program name:
     // the names are taken as if chosen through the two dialogs.
     void OpenCommandLine(const std::vector<std::string>& Arguments);
