@@ -64,7 +64,8 @@ THostServices TMainPresenter::DriverHost()
                 FView.SetControlsEnabled(Enabled);
             },
         // Values past the range show a full bar.
-        .SetProgress = [this](std::int32_t Position) { FView.SetProgress(std::clamp(Position, 0, 100)); },
+        .SetProgress =
+            [this](std::int32_t Position) { FView.SetProgress(std::clamp(Position, 0, 100)); },
         .ProcessMessages = [this] { FView.ProcessMessages(); },
         .ErrorBox = [this](const std::string& Text) { FView.ErrorBox(Text); },
     };
@@ -102,19 +103,19 @@ void TMainPresenter::acIFilenameExecute()
 {
     RunCommand([this] {
         if (const std::optional<std::string> Chosen = FView.ExecuteOpenDialog())
-            ChooseInputFile(*Chosen);
-        else
-            SetConvertEnabled(true);  // also after a cancelled dialog: Convert then names what is missing
+            AcceptInputFile(*Chosen);
+        // Also after a cancelled dialog: Convert then names what is missing.
+        SetConvertEnabled(true);
     });
 }
 
-// Ends silently (EAbort) when the file is refused or cannot be read.
 void TMainPresenter::ChooseInputFile(const std::string& FileName)
 {
     AcceptInputFile(FileName);
     SetConvertEnabled(true);
 }
 
+// Ends silently (EAbort) when the file is refused or cannot be read.
 void TMainPresenter::AcceptInputFile(const std::string& FileName)
 {
     FView.SetInputName(FileName);
