@@ -6,10 +6,6 @@
 
 namespace {
 
-const QString PositionSection = QStringLiteral("Position");
-const QString TopName = QStringLiteral("Top");
-const QString LeftName = QStringLiteral("Left");
-
 QString KeyOf(const QString& Section, const QString& Name)
 {
     return Section + QLatin1Char('/') + Name;
@@ -46,18 +42,14 @@ void TPositionSettings::WriteInteger(const QString& Section, const QString& Name
     FStore.setValue(KeyOf(Section, Name), QString::number(Value));
 }
 
-void ApplyStoredPosition(QWidget& Window, const TPositionSettings& Settings)
+void MoveFrame(QWidget& Window, std::optional<std::int32_t> Left, std::optional<std::int32_t> Top)
 {
-    // Both are read before either is applied; 0 means "nothing stored".
-    const std::int32_t Top = Settings.ReadInteger(PositionSection, TopName, 0);
-    const std::int32_t Left = Settings.ReadInteger(PositionSection, LeftName, 0);
     const QPoint Current = Window.pos();
-    Window.move(Left != 0 ? Left : Current.x(), Top != 0 ? Top : Current.y());
+    Window.move(Left.value_or(Current.x()), Top.value_or(Current.y()));
 }
 
-void StorePosition(const QWidget& Window, TPositionSettings& Settings)
+QPoint FramePosition(const QWidget& Window)
 {
     // pos() of a top-level widget is its frame's top-left corner.
-    Settings.WriteInteger(PositionSection, TopName, Window.pos().y());
-    Settings.WriteInteger(PositionSection, LeftName, Window.pos().x());
+    return Window.pos();
 }

@@ -5,10 +5,12 @@
 // HKEY_CURRENT_USER\Software\Tarnwick; elsewhere Qt's native per-user store
 // for the organisation "Tarnwick" (on Linux ~/.config/Tarnwick.conf).
 
+#include <QPoint>
 #include <QSettings>
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 class QWidget;
 
@@ -26,9 +28,10 @@ private:
     QSettings FStore;
 };
 
-// Moves Window's frame to the stored edges; an edge stored as 0 (or not at
-// all) stays where it is. Applied as stored, even off every screen.
-void ApplyStoredPosition(QWidget& Window, const TPositionSettings& Settings);
+// Moves Window's frame so that its left and top edges are at Left and Top;
+// an edge given as nothing stays where it is. Applied as given, even off
+// every screen.
+void MoveFrame(QWidget& Window, std::optional<std::int32_t> Left, std::optional<std::int32_t> Top);
 
-// Stores the current edges of Window's frame.
-void StorePosition(const QWidget& Window, TPositionSettings& Settings);
+// The left and top edges of Window's frame.
+QPoint FramePosition(const QWidget& Window);

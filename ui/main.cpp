@@ -1,8 +1,12 @@
 // Program start: the application, the error box the engine speaks through,
-// the main window and the event loop.
+// the main window with the names given on the command line, and the event loop.
 
 #include <QApplication>
 #include <QIcon>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "Dialogs.h"
 #include "ErrorBox.h"
@@ -22,7 +26,13 @@ int main(int argc, char* argv[])
         TMessageBox::Error(QApplication::activeWindow(), QString::fromStdString(Text));
     });
 
+    // Qt has taken its own options out of argv; what is left is ours.
+    const std::vector<std::string> Arguments(argv + std::min(argc, 1), argv + argc);
+
     TfmMain fmMain;
     fmMain.show();
+    // From the event loop, so that any error box stands over the shown window.
+    QMetaObject::invokeMethod(
+        &fmMain, [&fmMain, &Arguments] { fmMain.OpenCommandLine(Arguments); }, Qt::QueuedConnection);
     return QApplication::exec();
 }

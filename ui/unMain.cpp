@@ -5,63 +5,59 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 
-#include <algorithm>
 #include <array>
 
-#include "Abort.h"
 #include "Dialogs.h"
-#include "ErrorBox.h"
 #include "Fonts.h"
 #include "WindowPosition.h"
 #include "unAbout.h"
 
 namespace {
 
-const QString MainCaption = QStringLiteral("Tarnwick, Version 2.0 Stable");
 constexpr int NameMaxLength = 1024;
 
-struct TFileType {
-    const char* Pattern;      // "*.sre"
-    const char* Description;  // the filter's display text before the pattern
-};
-
-constexpr TFileType SreFiles{"*.sre", "Sony SRE Files"};
-constexpr TFileType BinFiles{"*.bin", "Binary Files"};
-
-struct TDirectionSettings {
-    TFileType Input;
-    TFileType Output;
-    const char* OpenTitle;
-    const char* SaveTitle;
-};
-
-// Indexed by the direction: 0 = "SRE to BIN", 1 = "BIN to SRE".
-constexpr std::array<TDirectionSettings, 2> DirectionSettings{{
-    {SreFiles, BinFiles, "Open Sony SRE File", "Save Binary File"},
-    {BinFiles, SreFiles, "Open Binary File", "Save Sony SRE File"},
-}};
-
-void ConfigureDialog(TFileDialog& Dialog, const char* Title, const TFileType& Files)
+void ConfigureDialog(TFileDialog& Dialog, const TFileDialogSettings& Settings)
 {
-    const QString Pattern = QLatin1String(Files.Pattern);
-    Dialog.Title = QLatin1String(Title);
-    Dialog.Filter = QLatin1String(Files.Description) + QStringLiteral(" (") + Pattern +
-                    QLatin1Char(')');
-    Dialog.DefaultSuffix = Pattern.mid(2);  // "*.sre" -> "sre"
+    Dialog.Title = QString::fromStdString(Settings.Title);
+    Dialog.Filter = QString::fromStdString(Settings.Description + " (" + Settings.Pattern + ")");
+    Dialog.DefaultSuffix = QString::fromStdString(Settings.DefaultExtension);
 }
 
 // File names go to the engine in the system's own encoding, otherwise unchanged.
 std::string LocalName(const QString& Name)
 {
     return QFile::encodeName(Name).toStdString();
+}
+
+QString DisplayName(const std::string& Name)
+{
+    return QFile::decodeName(QByteArray::fromStdString(Name));
+}
+
+std::optional<std::string> ChosenName(TFileDialog& Dialog, QWidget* Parent)
+{
+    if (!Dialog.Execute(Parent))
+        return std::nullopt;
+    return LocalName(Dialog.FileName);
+}
+
+// The first local file of a drag, or an empty name when it carries none.
+QString DraggedFileName(const QMimeData* Data)
+{
+    for (const QUrl& Url : Data->urls())
+        if (Url.isLocalFile())
+            return Url.toLocalFile();
+    return {};
 }
 
 template <class TControl>
@@ -92,7 +88,7 @@ QLineEdit* CreateNameEdit(QWidget* Parent, const char* Name)
 }  // namespace
 
 TfmMain::TfmMain(QWidget* Parent)
-    : QWidget(Parent), FDriver(HostServices())
+    : QWidget(Parent), FPresenter(View())
 {
     createWindow();
     createInputGroup();
@@ -114,7 +110,7 @@ TfmMain::~TfmMain()
 void TfmMain::createWindow()
 {
     setObjectName(QStringLiteral("fmMain"));
-    setWindowTitle(MainCaption);
+    setAcceptDrops(true);
     // A single fixed border: system menu, minimise and close, but no maximise.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -151,7 +147,6 @@ void TfmMain::createSettingsGroup()
             [this] { cbDirectionChange(cbDirection); });
     cbOriginal = Place(new QCheckBox(QStringLiteral("Ignore original firmware format"), gbSettings),
                        "cbOriginal", QRect(113, 20, 185, 17));
-    cbOriginal->setEnabled(false);
 }
 
 void TfmMain::createButtons()
@@ -159,7 +154,6 @@ void TfmMain::createButtons()
     btAbout = CreateButton(this, "btAbout", QStringLiteral("&About"), QRect(8, 176, 75, 25));
     btConvert = CreateButton(this, "btConvert", QStringLiteral("&Convert"), QRect(306, 176, 75, 25));
     btConvert->setDefault(true);
-    btConvert->setEnabled(false);
     btClose = CreateButton(this, "btClose", QStringLiteral("Close"), QRect(382, 176, 75, 25));
 }
 
@@ -224,77 +218,86 @@ void TfmMain::createTabOrder()
     edIFilename->setFocus();
 }
 
-THostServices TfmMain::HostServices()
+// What the presenter decides, shown by this window's controls.
+TMainView TfmMain::View()
 {
     return {
-        .SetControlsEnabled = [this](bool Enabled) { SetControlsEnabled(Enabled); },
-        // Values past the range show a full bar.
-        .SetProgress = [this](std::int32_t Position) {
-            pbProgress->setValue(std::clamp(Position, 0, 100));
+        .SetCaption = [this](const std::string& Caption) {
+            setWindowTitle(QString::fromStdString(Caption));
         },
+        .SetGroupCaptions = [this](const std::string& Input, const std::string& Output) {
+            gbIFilename->setTitle(QString::fromStdString(Input));
+            gbOFilename->setTitle(QString::fromStdString(Output));
+        },
+        .ConfigureDialogs = [this](const TFileDialogSettings& Open, const TFileDialogSettings& Save) {
+            ConfigureDialog(*openDialog, Open);
+            ConfigureDialog(*saveDialog, Save);
+        },
+        .InputName = [this] { return LocalName(edIFilename->text()); },
+        .SetInputName = [this](const std::string& Name) { edIFilename->setText(DisplayName(Name)); },
+        .OutputName = [this] { return LocalName(edOFilename->text()); },
+        .SetOutputName = [this](const std::string& Name) { edOFilename->setText(DisplayName(Name)); },
+        .OriginalChecked = [this] { return cbOriginal->isChecked(); },
+        .SetOriginalChecked = [this](bool Checked) { cbOriginal->setChecked(Checked); },
+        .SetOriginalEnabled = [this](bool Enabled) { cbOriginal->setEnabled(Enabled); },
+        .SetConvertEnabled = [this](bool Enabled) { btConvert->setEnabled(Enabled); },
+        .SetControlsEnabled = [this](bool Enabled) { SetControlsEnabled(Enabled); },
+        .SetProgress = [this](std::int32_t Position) { pbProgress->setValue(Position); },
         .ProcessMessages = [] { QCoreApplication::processEvents(); },
+        .ExecuteOpenDialog = [this] { return ChosenName(*openDialog, this); },
+        .ExecuteSaveDialog = [this] { return ChosenName(*saveDialog, this); },
         .ErrorBox = [this](const std::string& Text) { ErrorBox(Text); },
+        .ShowAbout = [this] {
+            TfmAbout fmAbout(this);
+            fmAbout.exec();
+        },
+        .Close = [this] { close(); },
+        .PostClose = [this] { QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection); },
+        .ReadInteger = [this](const std::string& Section, const std::string& Name,
+                              std::int32_t Default) {
+            return FSettings->ReadInteger(QString::fromStdString(Section),
+                                          QString::fromStdString(Name), Default);
+        },
+        .WriteInteger = [this](const std::string& Section, const std::string& Name,
+                               std::int32_t Value) {
+            FSettings->WriteInteger(QString::fromStdString(Section), QString::fromStdString(Name),
+                                    Value);
+        },
+        .WindowEdges = [this] {
+            const QPoint Frame = FramePosition(*this);
+            return TWindowEdges{.Left = Frame.x(), .Top = Frame.y()};
+        },
+        .MoveWindow = [this](std::optional<std::int32_t> Left, std::optional<std::int32_t> Top) {
+            MoveFrame(*this, Left, Top);
+        },
     };
 }
 
 void TfmMain::FormCreate()
 {
-    FDirection = -1;
-    FFirmwareKind = fkUnknown;
-    FDriver.FBufferSize = ImageBufferSize;
-    acDirectionExecute(cbDirection);
+    FPresenter.FormCreate(cbDirection->currentIndex());
     FSettings = std::make_unique<TPositionSettings>();
 }
 
 void TfmMain::FormActivate()
 {
-    ApplyStoredPosition(*this, *FSettings);
+    FPresenter.FormActivate();
 }
 
 void TfmMain::FormDestroy()
 {
-    StorePosition(*this, *FSettings);
+    FPresenter.FormDestroy();
     FSettings.reset();
 }
 
 void TfmMain::acIFilenameExecute()
 {
-    RunCommand([this] {
-        if (openDialog->Execute(this))
-            AcceptInputFile(openDialog->FileName);
-        // Also after a cancelled dialog: Convert then names what is missing.
-        btConvert->setEnabled(true);
-    });
-}
-
-// Ends the command silently (EAbort) when the file is refused or cannot be read.
-void TfmMain::AcceptInputFile(const QString& FileName)
-{
-    edIFilename->setText(FileName);
-    FFirmwareKind = fkUnknown;
-    {
-        // The size probe words its own failure ("File not found.").
-        TErrorBoxScope WindowBox([this](const std::string& Text) { ErrorBox(Text); });
-        FFirmwareKind = DetectFirmwareKind(LocalName(FileName), FDirection);
-    }
-    if (FFirmwareKind == fkUnknown) {
-        edIFilename->clear();
-        ErrorBox("Incorrect file format.");
-        btConvert->setEnabled(false);
-        Abort();
-    }
-    // A full flash image is written as one run; every other kind in its own layout.
-    cbOriginal->setChecked(FFirmwareKind == fkFullFlash);
-    const std::string_view KindName = FirmwareNames[FFirmwareKind];
-    setWindowTitle(MainCaption + QStringLiteral(" - [") +
-                   QString::fromUtf8(KindName.data(), static_cast<qsizetype>(KindName.size())) +
-                   QLatin1Char(']'));
+    FPresenter.acIFilenameExecute();
 }
 
 void TfmMain::acOFilenameExecute()
 {
-    if (saveDialog->Execute(this))
-        edOFilename->setText(saveDialog->FileName);
+    FPresenter.acOFilenameExecute();
 }
 
 void TfmMain::cbDirectionChange(QComboBox* Sender)
@@ -304,60 +307,27 @@ void TfmMain::cbDirectionChange(QComboBox* Sender)
 
 void TfmMain::acDirectionExecute(QComboBox* Sender)
 {
-    const int Direction = Sender->currentIndex();
-    if (Direction == FDirection)
-        return;
-    FDirection = Direction;
-    const TDirectionSettings& Settings =
-        DirectionSettings[FDirection == DirectionSreToBin ? 0 : 1];
-
-    if (FDirection == DirectionSreToBin) {
-        cbOriginal->setChecked(false);
-        cbOriginal->setEnabled(false);
-    } else {
-        cbOriginal->setEnabled(true);
-    }
-    gbIFilename->setTitle(QStringLiteral(" Input File Name (") +
-                          QLatin1String(Settings.Input.Pattern) + QStringLiteral(") "));
-    gbOFilename->setTitle(QStringLiteral(" Output File Name (") +
-                          QLatin1String(Settings.Output.Pattern) + QStringLiteral(") "));
-    ConfigureDialog(*openDialog, Settings.OpenTitle, Settings.Input);
-    ConfigureDialog(*saveDialog, Settings.SaveTitle, Settings.Output);
-    edIFilename->clear();
-    edOFilename->clear();
-    setWindowTitle(MainCaption);
+    FPresenter.acDirectionExecute(Sender->currentIndex());
 }
 
 void TfmMain::acAboutExecute()
 {
-    TfmAbout fmAbout(this);
-    fmAbout.exec();
+    FPresenter.acAboutExecute();
 }
 
 void TfmMain::acConvertExecute()
 {
-    if (FDriver.IsRunning())
-        return;  // one image buffer: no second conversion meanwhile
-    RunCommand([this] { FDriver.RunConversion(CurrentRequest()); });
-    // A close asked for during the conversion happens back in the event loop.
-    if (FCloseRequested)
-        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    FPresenter.acConvertExecute();
 }
 
 void TfmMain::acCloseExecute()
 {
-    close();
+    FPresenter.acCloseExecute();
 }
 
-TConversionRequest TfmMain::CurrentRequest() const
+void TfmMain::OpenCommandLine(const std::vector<std::string>& Arguments)
 {
-    TConversionRequest Request;
-    Request.InputName = LocalName(edIFilename->text());
-    Request.OutputName = LocalName(edOFilename->text());
-    Request.Direction = FDirection;
-    Request.FirmwareKind = FFirmwareKind;
-    Request.IgnoreFormat = cbOriginal->isChecked();
-    return Request;
+    FPresenter.OpenCommandLine(Arguments);
 }
 
 void TfmMain::SetControlsEnabled(bool Enabled)
@@ -376,17 +346,6 @@ void TfmMain::SetControlsEnabled(bool Enabled)
 void TfmMain::ErrorBox(const std::string& Text)
 {
     TMessageBox::Error(this, QString::fromStdString(Text));
-}
-
-void TfmMain::RunCommand(const std::function<void()>& Body)
-{
-    try {
-        Body();
-    } catch (const EAbort&) {
-        // Reported already.
-    } catch (const std::exception& Failure) {
-        ErrorBox(Failure.what());
-    }
 }
 
 bool TfmMain::IsCommandShortcut(const QKeyEvent& Key) const
@@ -431,27 +390,33 @@ void TfmMain::CentreOnScreen()
 void TfmMain::keyPressEvent(QKeyEvent* Event)
 {
     const bool Plain = (Event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    QPushButton* Button = nullptr;
     if (Plain && (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter))
-        Button = btConvert;
+        FPresenter.KeyDown(TMainKey::Enter);
     else if (Plain && Event->key() == Qt::Key_Escape)
-        Button = btClose;
-    if (Button == nullptr) {
+        FPresenter.KeyDown(TMainKey::Escape);
+    else
         QWidget::keyPressEvent(Event);
-        return;
-    }
-    if (Button->isEnabled())
-        Button->click();
 }
 
 void TfmMain::closeEvent(QCloseEvent* Event)
 {
-    if (FDriver.IsRunning()) {
-        FCloseRequested = true;
+    if (FPresenter.FormCloseQuery())
+        Event->accept();
+    else
         Event->ignore();
-        return;
-    }
-    Event->accept();
+}
+
+// A file dropped where no name field takes it goes to the input field.
+void TfmMain::dragEnterEvent(QDragEnterEvent* Event)
+{
+    if (FPresenter.AcceptsDroppedFiles() && !DraggedFileName(Event->mimeData()).isEmpty())
+        Event->acceptProposedAction();
+}
+
+void TfmMain::dropEvent(QDropEvent* Event)
+{
+    Event->acceptProposedAction();
+    FPresenter.FileDropped(TDropTarget::Window, LocalName(DraggedFileName(Event->mimeData())));
 }
 
 // The edit fields would take Ctrl+A, Ctrl+C and Ctrl+X for select all, copy
@@ -471,5 +436,26 @@ bool TfmMain::eventFilter(QObject* Watched, QEvent* Event)
         if (Press && IsAccessKey(Key))
             return true;
     }
+    if (FilesDroppedOnField(Watched, Event))
+        return true;
     return QWidget::eventFilter(Watched, Event);
+}
+
+// A file dragged onto a name field is that field's, as if chosen through its
+// dialog; other text is dropped into the field as usual.
+bool TfmMain::FilesDroppedOnField(QObject* Field, QEvent* Event)
+{
+    const QEvent::Type Type = Event->type();
+    if (Type != QEvent::DragEnter && Type != QEvent::DragMove && Type != QEvent::Drop)
+        return false;
+    auto* Drop = static_cast<QDropEvent*>(Event);
+    const QString FileName = DraggedFileName(Drop->mimeData());
+    if (FileName.isEmpty() || !FPresenter.AcceptsDroppedFiles())
+        return false;
+    Drop->acceptProposedAction();
+    if (Type == QEvent::Drop)
+        FPresenter.FileDropped(Field == edIFilename ? TDropTarget::InputField
+                                                    : TDropTarget::OutputField,
+                               LocalName(FileName));
+    return true;
 }

@@ -7,17 +7,18 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "ConversionDriver.h"
-#include "FirmwareCatalogue.h"
+#include "MainPresenter.h"
 
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QGroupBox;
 class QKeySequence;
 class QLineEdit;
@@ -69,10 +70,15 @@ public:
     void acCloseExecute();
     void cbDirectionChange(QComboBox* Sender);
 
+    // The command line "tarnwick INPUT [OUTPUT]", without the program name.
+    void OpenCommandLine(const std::vector<std::string>& Arguments);
+
 protected:
     bool event(QEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
@@ -87,23 +93,18 @@ private:
     void createTabOrder();
     QAction* createAction(const char* Name, const QString& Caption, const QKeySequence& Shortcut,
                           const std::function<void()>& Handler);
-    THostServices HostServices();
+    TMainView View();
 
     void SetControlsEnabled(bool Enabled);
-    void AcceptInputFile(const QString& FileName);
-    TConversionRequest CurrentRequest() const;
     void ErrorBox(const std::string& Text);
-    void RunCommand(const std::function<void()>& Body);
     bool IsCommandShortcut(const QKeyEvent& Key) const;
     bool IsAccessKey(const QKeyEvent& Key) const;
+    bool FilesDroppedOnField(QObject* Field, QEvent* Event);
     void CentreOnScreen();
 
-    TConversionDriver FDriver;  // holds FRecord, FBuffer and FBufferSize
-    std::int32_t FDirection = -1;
-    TFirmwareKind FFirmwareKind = fkUnknown;
+    TMainPresenter FPresenter;  // every decision, and the conversion driver
     std::unique_ptr<TPositionSettings> FSettings;
     bool FShown = false;           // centred when first shown
     bool FActivated = false;       // FormActivate runs on the first activation only
-    bool FCloseRequested = false;  // a close asked for while a conversion ran
     QPointer<QWidget> FFocusBeforeLock;  // given back when the controls are enabled again
 };

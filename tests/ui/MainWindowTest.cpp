@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -15,6 +16,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <cerrno>
 #include <memory>
@@ -73,6 +75,7 @@ private slots:
     void realDialogsAddTheSuffixOfferTheLastNameAndConfirmOverwriting();
     void keyboard_data();
     void keyboard();
+    void droppedFiles();
 
 private:
     template <class TControl>
@@ -85,6 +88,7 @@ private:
     }
     void ChooseDirection(int Direction);
     void ChooseInputFile(const QString& FileName);
+    void DropFile(QWidget* Target, const QString& FileName);
 
     std::unique_ptr<TTestSettings> FSettings;
     std::unique_ptr<TErrorLog> FErrors;
@@ -531,6 +535,45 @@ void tst_MainWindow::keyboard()
     QCOMPARE(FWindow->isVisible(), outcome != TOutcome::WindowClosed);
     QCOMPARE(Input->text(), QStringLiteral("abc"));
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("clip"));
+}
+
+// As a file manager drags a file: it enters, then it is dropped.
+void tst_MainWindow::DropFile(QWidget* Target, const QString& FileName)
+{
+    QMimeData Data;
+    Data.setUrls({QUrl::fromLocalFile(FileName)});
+    const QPoint Centre = Target->rect().center();
+    QDragEnterEvent Enter(Centre, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Target, &Enter);
+    QVERIFY(Enter.isAccepted());
+    QDropEvent Drop(QPointF(Centre), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Target, &Drop);
+    QVERIFY(Drop.isAccepted());
+}
+
+// A dropped file is the field's, as if chosen through its dialog, and the
+// input field's when dropped on the window itself; never dropped in as text.
+void tst_MainWindow::droppedFiles()
+{
+    const QString J5 = MakeFileOfSize(FFolder->filePath("j5.sre"), SRESizes[fkJ5]);
+    const QString Odd = MakeFileOfSize(FFolder->filePath("odd.sre"), 77);
+    auto* Input = Find<QLineEdit>("edIFilename");
+    auto* Output = Find<QLineEdit>("edOFilename");
+
+    DropFile(Output, Odd);
+    QCOMPARE(Output->text(), Odd);
+    QCOMPARE(FWindow->windowTitle(), MainCaption);
+
+    DropFile(FWindow.get(), J5);
+    QCOMPARE(Input->text(), J5);
+    QCOMPARE(FWindow->windowTitle(), CaptionOf("J5 Firmware"));
+    QVERIFY(Find<QPushButton>("btConvert")->isEnabled());
+
+    DropFile(Input, Odd);
+    QCOMPARE(Input->text(), QString());
+    QCOMPARE(FErrors->Texts, QStringList{"Incorrect file format."});
+    QVERIFY(!Find<QPushButton>("btConvert")->isEnabled());
+    QCOMPARE(Output->text(), Odd);
 }
 
 QTEST_MAIN(tst_MainWindow)

@@ -3,6 +3,8 @@
 # fields, Ctrl+C converts (the Convert button is still disabled, since no
 # file was chosen through the dialog), Ctrl+X right after asks to close,
 # which waits for the conversion. The output must equal the expected bytes.
+# A second run gets both names on its command line: the input is recognised
+# at start, so Enter converts.
 # Usage: end_to_end.sh TARNWICK FIXTURE_GENERATOR
 set -euo pipefail
 program=$1
@@ -18,6 +20,18 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Waits for the program to end by itself after the conversion, successfully.
+wait_for_tarnwick() {
+  if ! wait_for_exit "$app_pid" 120; then
+    echo "tarnwick did not end after the conversion (an error box?)" >&2
+    exit 1
+  fi
+  local status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+  [ "$status" -eq 0 ] || { echo "tarnwick exited with status $status" >&2; exit 1; }
+}
+
 "$fixture" "$work"
 start_xvfb "$work"
 
@@ -32,15 +46,18 @@ xdotool type --delay 2 "$work/j5.sre"
 xdotool key Tab Tab
 xdotool type --delay 2 "$work/out.bin"
 xdotool key ctrl+c ctrl+x
-
-if ! wait_for_exit "$app_pid" 120; then
-  echo "tarnwick did not end after the conversion (an error box?)" >&2
-  exit 1
-fi
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" -eq 0 ] || { echo "tarnwick exited with status $status" >&2; exit 1; }
+wait_for_tarnwick
 
 cmp "$work/expected.bin" "$work/out.bin"
 echo "converted through the window: $(stat -c %s "$work/out.bin") bytes as expected"
+
+"$program" "$work/j5.sre" "$work/named.bin" &
+app_pid=$!
+window=$(find_window '^Tarnwick, Version 2.0 Stable - \[J5 Firmware\]$')
+[ -n "$window" ] || { echo "the input named on the command line was not recognised" >&2; exit 1; }
+xdotool windowfocus --sync "$window"
+xdotool key Return ctrl+x
+wait_for_tarnwick
+
+cmp "$work/expected.bin" "$work/named.bin"
+echo "converted the names given on the command line"

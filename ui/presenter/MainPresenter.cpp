@@ -1,0 +1,279 @@
+#include "MainPresenter.h"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <utility>
+
+#include "Abort.h"
+#include "ErrorBox.h"
+
+namespace {
+
+const std::string MainCaption = "Tarnwick, Version 2.0 Stable";
+const std::string PositionSection = "Position";
+const std::string TopName = "Top";
+const std::string LeftName = "Left";
+
+struct TFileType {
+    const char* Pattern;      // "*.sre"
+    const char* Description;  // the filter's display text
+};
+
+constexpr TFileType SreFiles{"*.sre", "Sony SRE Files"};
+constexpr TFileType BinFiles{"*.bin", "Binary Files"};
+
+struct TDirectionSettings {
+    TFileType Input;
+    TFileType Output;
+    const char* OpenTitle;
+    const char* SaveTitle;
+};
+
+// Indexed by the direction: 0 = "SRE to BIN", 1 = "BIN to SRE".
+constexpr std::array<TDirectionSettings, 2> DirectionSettings{{
+    {SreFiles, BinFiles, "Open Sony SRE File", "Save Binary File"},
+    {BinFiles, SreFiles, "Open Binary File", "Save Sony SRE File"},
+}};
+
+TFileDialogSettings DialogSettings(const char* Title, const TFileType& Files)
+{
+    const std::string Pattern = Files.Pattern;
+    return {.Title = Title,
+            .Description = Files.Description,
+            .Pattern = Pattern,
+            .DefaultExtension = Pattern.substr(2)};  // "*.sre" -> "sre"
+}
+
+}  // namespace
+
+TMainPresenter::TMainPresenter(TMainView View)
+    : FView(std::move(View)), FDriver(DriverHost())
+{
+}
+
+THostServices TMainPresenter::DriverHost()
+{
+    return {
+        .SetControlsEnabled =
+            [this](bool Enabled) {
+                // Convert is among the controls: a conversion's end enables it
+                // whatever its state before.
+                FControlsEnabled = Enabled;
+                FConvertEnabled = Enabled;
+                FView.SetControlsEnabled(Enabled);
+            },
+        // Values past the range show a full bar.
+        .SetProgress =
+            [this](std::int32_t Position) { FView.SetProgress(std::clamp(Position, 0, 100)); },
+        .ProcessMessages = [this] { FView.ProcessMessages(); },
+        .ErrorBox = [this](const std::string& Text) { FView.ErrorBox(Text); },
+    };
+}
+
+void TMainPresenter::FormCreate(std::int32_t SelectedDirection)
+{
+    FDirection = -1;
+    FFirmwareKind = fkUnknown;
+    FDriver.FBufferSize = ImageBufferSize;
+    SetConvertEnabled(false);
+    acDirectionExecute(SelectedDirection);
+}
+
+void TMainPresenter::FormActivate()
+{
+    if (FActivated)
+        return;
+    FActivated = true;
+    // Both are read before either is applied; 0 means "nothing stored".
+    const std::int32_t Top = FView.ReadInteger(PositionSection, TopName, 0);
+    const std::int32_t Left = FView.ReadInteger(PositionSection, LeftName, 0);
+    FView.MoveWindow(Left != 0 ? std::optional(Left) : std::nullopt,
+                     Top != 0 ? std::optional(Top) : std::nullopt);
+}
+
+void TMainPresenter::FormDestroy()
+{
+    const TWindowEdges Edges = FView.WindowEdges();
+    FView.WriteInteger(PositionSection, TopName, Edges.Top);
+    FView.WriteInteger(PositionSection, LeftName, Edges.Left);
+}
+
+void TMainPresenter::acIFilenameExecute()
+{
+    RunCommand([this] {
+        if (const std::optional<std::string> Chosen = FView.ExecuteOpenDialog())
+            AcceptInputFile(*Chosen);
+        // Also after a cancelled dialog: Convert then names what is missing.
+        SetConvertEnabled(true);
+    });
+}
+
+void TMainPresenter::ChooseInputFile(const std::string& FileName)
+{
+    AcceptInputFile(FileName);
+    SetConvertEnabled(true);
+}
+
+// Ends silently (EAbort) when the file is refused or cannot be read.
+void TMainPresenter::AcceptInputFile(const std::string& FileName)
+{
+    FView.SetInputName(FileName);
+    FFirmwareKind = fkUnknown;
+    {
+        // The size probe words its own failure ("File not found.").
+        const TErrorBoxScope WindowBox(FView.ErrorBox);
+        FFirmwareKind = DetectFirmwareKind(FileName, FDirection);
+    }
+    if (FFirmwareKind == fkUnknown) {
+        FView.SetInputName({});
+        FView.ErrorBox("Incorrect file format.");
+        SetConvertEnabled(false);
+        Abort();
+    }
+    // A full flash image is written as one run; every other kind in its own layout.
+    FView.SetOriginalChecked(FFirmwareKind == fkFullFlash);
+    FView.SetCaption(MainCaption + " - [" + std::string(FirmwareNames[FFirmwareKind]) + "]");
+}
+
+void TMainPresenter::acOFilenameExecute()
+{
+    if (const std::optional<std::string> Chosen = FView.ExecuteSaveDialog())
+        ChooseOutputFile(*Chosen);
+}
+
+void TMainPresenter::ChooseOutputFile(const std::string& FileName)
+{
+    FView.SetOutputName(FileName);
+}
+
+void TMainPresenter::cbDirectionChange(std::int32_t SelectedDirection)
+{
+    acDirectionExecute(SelectedDirection);
+}
+
+void TMainPresenter::acDirectionExecute(std::int32_t SelectedDirection)
+{
+    if (SelectedDirection == FDirection)
+        return;
+    FDirection = SelectedDirection;
+    const bool SreToBin = FDirection == DirectionSreToBin;
+    const TDirectionSettings& Settings = DirectionSettings[SreToBin ? 0 : 1];
+
+    if (SreToBin) {
+        FView.SetOriginalChecked(false);
+        FView.SetOriginalEnabled(false);
+    } else {
+        FView.SetOriginalEnabled(true);
+    }
+    FView.SetGroupCaptions(std::string(" Input File Name (") + Settings.Input.Pattern + ") ",
+                           std::string(" Output File Name (") + Settings.Output.Pattern + ") ");
+    FView.ConfigureDialogs(DialogSettings(Settings.OpenTitle, Settings.Input),
+                           DialogSettings(Settings.SaveTitle, Settings.Output));
+    FView.SetInputName({});
+    FView.SetOutputName({});
+    FView.SetCaption(MainCaption);
+}
+
+void TMainPresenter::acAboutExecute()
+{
+    FView.ShowAbout();
+}
+
+void TMainPresenter::acConvertExecute()
+{
+    if (FDriver.IsRunning())
+        return;  // one image buffer: no second conversion meanwhile
+    RunCommand([this] { FDriver.RunConversion(CurrentRequest()); });
+    if (std::exchange(FCloseRequested, false))
+        FView.PostClose();
+}
+
+void TMainPresenter::acCloseExecute()
+{
+    FView.Close();
+}
+
+bool TMainPresenter::FormCloseQuery()
+{
+    if (FDriver.IsRunning()) {
+        FCloseRequested = true;
+        return false;
+    }
+    return true;
+}
+
+// The shortcuts belong to their commands and work whatever the state of the
+// buttons; Enter, Esc and the access letters press a button, and only while
+// it can be pressed.
+void TMainPresenter::KeyDown(TMainKey Key)
+{
+    switch (Key) {
+    case TMainKey::CtrlA:
+        acAboutExecute();
+        break;
+    case TMainKey::CtrlC:
+        acConvertExecute();
+        break;
+    case TMainKey::CtrlX:
+        acCloseExecute();
+        break;
+    case TMainKey::Enter:
+    case TMainKey::AltC:
+        if (FControlsEnabled && FConvertEnabled)
+            acConvertExecute();
+        break;
+    case TMainKey::Escape:
+        if (FControlsEnabled)
+            acCloseExecute();
+        break;
+    case TMainKey::AltA:
+        if (FControlsEnabled)
+            acAboutExecute();
+        break;
+    }
+}
+
+void TMainPresenter::FileDropped(TDropTarget Target, const std::string& FileName)
+{
+    if (!AcceptsDroppedFiles() || FileName.empty())
+        return;
+    if (Target == TDropTarget::OutputField)
+        ChooseOutputFile(FileName);
+    else
+        RunCommand([&] { ChooseInputFile(FileName); });
+}
+
+void TMainPresenter::OpenCommandLine(const std::vector<std::string>& Arguments)
+{
+    if (Arguments.size() > 1 && !Arguments[1].empty())
+        ChooseOutputFile(Arguments[1]);
+    if (!Arguments.empty() && !Arguments[0].empty())
+        RunCommand([&] { ChooseInputFile(Arguments[0]); });
+}
+
+TConversionRequest TMainPresenter::CurrentRequest() const
+{
+    return {.InputName = FView.InputName(),
+            .OutputName = FView.OutputName(),
+            .Direction = FDirection,
+            .FirmwareKind = FFirmwareKind,
+            .IgnoreFormat = FView.OriginalChecked()};
+}
+
+void TMainPresenter::SetConvertEnabled(bool Enabled)
+{
+    FConvertEnabled = Enabled;
+    FView.SetConvertEnabled(Enabled);
+}
+
+void TMainPresenter::RunCommand(const std::function<void()>& Body)
+{
+    try {
+        Body();
+    } catch (const EAbort&) {
+        // Reported already.
+    } catch (const std::exception& Failure) {
+        FView.ErrorBox(Failure.what());
+    }
+}
