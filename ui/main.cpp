@@ -2,18 +2,58 @@
 // the main window with the names given on the command line, and the event loop.
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QIcon>
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Dialogs.h"
 #include "ErrorBox.h"
 #include "unMain.h"
 
+namespace {
+
+// --help and --version answer on the terminal and need no display, so they are
+// handled before the window system is started.
+bool AsksForHelpOrVersion(int argc, char* argv[])
+{
+    return std::any_of(argv + 1, argv + argc, [](const char* Argument) {
+        const std::string_view Word(Argument);
+        return Word == "--help" || Word == "-h" || Word == "--version" || Word == "-V";
+    });
+}
+
+// Prints the help or the version and ends the process.
+[[noreturn]] void AnswerHelpOrVersion(int argc, char* argv[])
+{
+    QCoreApplication Application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tarnwick"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TARNWICK_VERSION));
+    QCommandLineParser Parser;
+    Parser.setApplicationDescription(QStringLiteral(
+        "Converts mobile-phone firmware images between Motorola S-record text (.sre)\n"
+        "and flat binary (.bin) in a window. The command-line converter is tarnwick-cli."));
+    Parser.addOption(QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("Show this help and exit.")));
+    Parser.addOption(QCommandLineOption({QStringLiteral("V"), QStringLiteral("version")},
+                                        QStringLiteral("Show the version and exit.")));
+    Parser.process(Application);
+    if (Parser.isSet(QStringLiteral("version")))
+        Parser.showVersion();
+    Parser.showHelp();
+}
+
+}  // namespace
+
 int main(int argc, char* argv[])
 {
+    if (AsksForHelpOrVersion(argc, argv))
+        AnswerHelpOrVersion(argc, argv);
+
     QApplication Application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));
     QApplication::setDesktopFileName(QStringLiteral("tarnwick"));

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Draws the program icon, a phone above a two-way arrow, as 16-colour PNGs.
+"""Draws the program icon, a phone above a two-way arrow, as 16-colour PNGs,
+and the 32-pixel drawing once more as an SVG for the scalable icon theme.
 
-Run once after changing the drawing; the PNGs are committed beside this
+Run once after changing the drawing; the files are committed beside this
 script. Standard library only: palette PNGs at 4 bits per pixel, written by hand.
 """
 import pathlib
@@ -105,6 +106,27 @@ def png(canvas):
             + chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
 
 
+def svg(canvas):
+    """One rectangle per horizontal run of a colour: the pixels stay crisp at any size."""
+    size = canvas.size
+    rects = []
+    for y, row in enumerate(canvas.pixels):
+        x = 0
+        while x < size:
+            colour = row[x]
+            end = x
+            while end + 1 < size and row[end + 1] == colour:
+                end += 1
+            if colour != TRANSPARENT:
+                rects.append('<rect x="%d" y="%d" width="%d" height="1" fill="#%02x%02x%02x"/>'
+                             % ((x, y, end - x + 1) + PALETTE[colour]))
+            x = end + 1
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d"'
+            ' shape-rendering="crispEdges">\n%s\n</svg>\n'
+            % (size, size, size, size, '\n'.join(rects)))
+
+
 here = pathlib.Path(__file__).resolve().parent
 (here / 'tarnwick-32.png').write_bytes(png(icon_32()))
 (here / 'tarnwick-16.png').write_bytes(png(icon_16()))
+(here / 'tarnwick.svg').write_text(svg(icon_32()))
