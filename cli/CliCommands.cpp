@@ -8,9 +8,14 @@
 #include "ConsoleHost.h"
 #include "ConversionDriver.h"
 #include "ErrorBox.h"
+#include "FileOperands.h"
 #include "FirmwareCatalogue.h"
+#include "StandardStreams.h"
+#include "TarnwickVersion.h"
 
 namespace {
+
+constexpr const char* NoSizeToRecognise = "a stream's kind cannot be recognised by its size";
 
 std::string_view KindCaption(TFirmwareKind Kind)
 {
@@ -23,44 +28,66 @@ std::int32_t DirectionOf(TCliCommand Command)
     return Command == TCliCommand::SreToBin ? DirectionSreToBin : DirectionBinToSre;
 }
 
+// What makes a file of no catalogue size convert after all.
+std::string KindHint(const TCliOptions& Options)
+{
+    if (Options.Command == TCliCommand::BinToSre)
+        return "no firmware kind has this size; with --ignore-format, '--kind unknown' "
+               "writes the whole image as one run of records";
+    return "no firmware kind has this size; '--kind KIND' converts it as that kind";
+}
+
 // The kind given, or the input's kind recognised by its size as the window
 // does when a file is chosen. An unrecognised size is refused.
-TFirmwareKind KindToConvert(const TCliOptions& Options)
+TFirmwareKind KindToConvert(const TCliOptions& Options, const TFileOperand& Input, TConsoleHost& Host)
 {
     if (Options.Kind)
         return *Options.Kind;
     // Without both names the driver has the better word for the request.
     if (Options.InputName.empty() || Options.OutputName.empty())
         return fkUnknown;
-    const TFirmwareKind Kind = DetectFirmwareKind(Options.InputName, DirectionOf(Options.Command));
-    if (Kind == fkUnknown)
-        ErrorAbort("Incorrect file format.");
+    Host.SetSubject(Input.Shown);
+    const TFirmwareKind Kind = DetectFirmwareKind(Input.EngineName, DirectionOf(Options.Command));
+    if (Kind == fkUnknown) {
+        ShowErrorBox("Incorrect file format.");
+        Host.ShowError(KindHint(Options));
+        Abort();
+    }
+    Host.SetSubject("");
     return Kind;
 }
 
 int RunConversion(const TCliOptions& Options, std::ostream& Out, std::ostream& Errors,
                   bool ErrorsIsTerminal)
 {
+    const TFileOperand Input = InputOperand(Options.InputName);
+    const TFileOperand Output = OutputOperand(Options.OutputName);
+    if (!Options.Kind && IsStream(Input.EngineName))
+        throw EUsageError(Input.Shown + ": " + NoSizeToRecognise + "; name it with --kind KIND");
+
     TConsoleHost Host(Errors, ErrorsIsTerminal && !Options.Quiet);
     const TErrorBoxScope ErrorRoute([&Host](const std::string& Text) { Host.ShowError(Text); });
     TConversionDriver Driver(Host.Services());
-    Host.NameLoadFailures(Driver.FRecord, Options.InputName);
+    Host.NameFailuresOf(Driver.FRecord, {Input, Output});
 
-    TConversionRequest Request{.InputName = Options.InputName,
-                               .OutputName = Options.OutputName,
+    TConversionRequest Request{.InputName = Input.EngineName,
+                               .OutputName = Output.EngineName,
                                .Direction = DirectionOf(Options.Command),
                                .IgnoreFormat = Options.IgnoreFormat};
     try {
-        Request.FirmwareKind = KindToConvert(Options);
+        Request.FirmwareKind = KindToConvert(Options, Input, Host);
         Driver.RunConversion(Request);
     } catch (const EAbort&) {
         Host.ConversionEnded(false);
         return ExitFailure;
     }
     Host.ConversionEnded(true);
-    if (Options.Verbose)
-        Out << "Converted " << Options.InputName << " to " << Options.OutputName << ": "
-            << KindCaption(Request.FirmwareKind) << ", " << Driver.FBufferSize << " bytes.\n";
+    if (Options.Verbose) {
+        // Never into the converted data.
+        std::ostream& Report = Output.EngineName == StandardOutputName() ? Errors : Out;
+        Report << "Converted " << Input.Shown << " to " << Output.Shown << ": "
+               << KindCaption(Request.FirmwareKind) << ", " << Driver.FBufferSize << " bytes.\n";
+    }
     return ExitSuccess;
 }
 
@@ -73,11 +100,15 @@ std::string DescribeDetected(TFirmwareKind Kind)
 
 int RunDetect(const TCliOptions& Options, std::ostream& Out, std::ostream& Errors)
 {
+    const TFileOperand File = InputOperand(Options.InputName);
     TConsoleHost Host(Errors, false);
+    Host.SetSubject(File.Shown);
     const TErrorBoxScope ErrorRoute([&Host](const std::string& Text) { Host.ShowError(Text); });
     try {
-        const TFirmwareKind AsSRecords = DetectFirmwareKind(Options.InputName, DirectionSreToBin);
-        const TFirmwareKind AsBinary = DetectFirmwareKind(Options.InputName, DirectionBinToSre);
+        if (IsStream(File.EngineName))
+            ErrorAbort(NoSizeToRecognise);
+        const TFirmwareKind AsSRecords = DetectFirmwareKind(File.EngineName, DirectionSreToBin);
+        const TFirmwareKind AsBinary = DetectFirmwareKind(File.EngineName, DirectionBinToSre);
         Out << "sre2bin: " << DescribeDetected(AsSRecords) << '\n'
             << "bin2sre: " << DescribeDetected(AsBinary) << '\n';
         if (AsSRecords == fkUnknown && AsBinary == fkUnknown)
@@ -96,7 +127,7 @@ int RunParsed(const TCliOptions& Options, std::ostream& Out, std::ostream& Error
         Out << UsageText;
         return ExitSuccess;
     case TCliCommand::Version:
-        Out << "tarnwick-cli " << TARNWICK_VERSION << '\n';
+        Out << "tarnwick-cli " << TarnwickVersion << '\n';
         return ExitSuccess;
     case TCliCommand::Detect:
         return RunDetect(Options, Out, Errors);
@@ -107,23 +138,37 @@ int RunParsed(const TCliOptions& Options, std::ostream& Out, std::ostream& Error
     return RunConversion(Options, Out, Errors, ErrorsIsTerminal);
 }
 
+int UsageFailure(std::ostream& Errors, const EUsageError& Error)
+{
+    Errors << "tarnwick-cli: " << Error.what() << '\n' << ShortUsage();
+    return ExitUsage;
+}
+
+// What was written to Out has reached it; cat fails the same way on a full disk.
+bool Delivered(std::ostream& Out)
+{
+    Out.flush();
+    return !Out.fail();
+}
+
 }  // namespace
 
 int RunCli(std::span<const std::string_view> Arguments, std::ostream& Out, std::ostream& Errors,
            bool ErrorsIsTerminal)
 {
-    TCliOptions Options;
+    int Status = ExitSuccess;
     try {
-        Options = ParseCommandLine(Arguments);
+        Status = RunParsed(ParseCommandLine(Arguments), Out, Errors, ErrorsIsTerminal);
     } catch (const EUsageError& Error) {
-        Errors << "tarnwick-cli: " << Error.what() << "\n\n" << UsageText;
-        return ExitUsage;
-    }
-    try {
-        return RunParsed(Options, Out, Errors, ErrorsIsTerminal);
+        return UsageFailure(Errors, Error);
     } catch (const std::exception& Error) {
         // Beyond the driver, e.g. a failing size probe: still one clear line.
         Errors << "tarnwick-cli: " << Error.what() << '\n';
+        Status = ExitFailure;
+    }
+    if (!Delivered(Out)) {
+        Errors << "tarnwick-cli: standard output: File write error.\n";
         return ExitFailure;
     }
+    return Status;
 }

@@ -8,24 +8,49 @@
 
 const std::string_view UsageText =
     "Usage:\n"
-    "  tarnwick-cli sre2bin INPUT OUTPUT [--kind KIND]\n"
-    "  tarnwick-cli bin2sre INPUT OUTPUT [--kind KIND] [--ignore-format]\n"
+    "  tarnwick-cli sre2bin INPUT OUTPUT [-k KIND]\n"
+    "  tarnwick-cli bin2sre INPUT OUTPUT [-k KIND] [--ignore-format]\n"
     "  tarnwick-cli detect FILE\n"
-    "  tarnwick-cli --help | --version\n"
+    "  tarnwick-cli -h | --help | -V | --version\n"
     "\n"
     "Converts mobile-phone firmware images between Motorola S-record text (.sre)\n"
-    "and flat binary (.bin).\n"
+    "and flat binary (.bin). INPUT or OUTPUT '-' is standard input or output.\n"
     "\n"
     "Options:\n"
-    "  --kind KIND       auto (default: recognise INPUT by its size), unknown, j5,\n"
-    "                    j6, j7, z5, z7 or full\n"
-    "  --ignore-format   write the whole image as one run of records\n"
-    "  --verbose         report a successful conversion on standard output\n"
-    "  --quiet           show no progress bar\n"
+    "  -k, --kind KIND     auto (default: recognise INPUT by its size), unknown, j5,\n"
+    "                      j6, j7, z5, z7 or full; a pipe has no size to\n"
+    "                      recognise, so name the kind of what comes through it\n"
+    "      --ignore-format write the whole image as one run of records; an image of\n"
+    "                      no known size is written with --kind unknown\n"
+    "  -v, --verbose       report a successful conversion (on standard error when\n"
+    "                      OUTPUT is standard output)\n"
+    "  -q, --quiet         show no progress bar\n"
+    "  -h, --help          show this help\n"
+    "  -V, --version       show the version\n"
     "\n"
-    "Exit status: 0 success, 1 conversion failed or refused, 2 usage error.\n";
+    "Messages go to standard error as 'tarnwick-cli: FILE: text', and as\n"
+    "'tarnwick-cli: FILE:LINE: text' for a fault in a line of S-record text.\n"
+    "\n"
+    "Exit status: 0 success, 1 conversion failed or refused, 2 usage error (also\n"
+    "a pipe as INPUT without --kind).\n";
 
 namespace {
+
+// What each command word takes. A new command is a new row here and a case in
+// the dispatcher.
+struct TCommandSyntax {
+    std::string_view Word;
+    TCliCommand Command;
+    std::size_t OperandCount;       // INPUT OUTPUT, or one FILE
+    bool TakesKind;
+    bool TakesIgnoreFormat;
+};
+
+constexpr std::array<TCommandSyntax, 3> CommandSyntaxes{{
+    {"sre2bin", TCliCommand::SreToBin, 2, true, false},
+    {"bin2sre", TCliCommand::BinToSre, 2, true, true},
+    {"detect", TCliCommand::Detect, 1, false, false},
+}};
 
 constexpr std::array<std::string_view, FirmwareKindCount> KindKeywords{
     "unknown", "j5", "j6", "j7", "z5", "z7", "full"};
@@ -51,15 +76,30 @@ std::optional<TFirmwareKind> ParseKind(std::string_view Text)
     throw EUsageError("unknown kind '" + std::string(Text) + "'");
 }
 
-std::optional<TCliCommand> ParseCommand(std::string_view Word)
+const TCommandSyntax* FindCommand(std::string_view Word)
 {
-    if (Word == "sre2bin")
-        return TCliCommand::SreToBin;
-    if (Word == "bin2sre")
-        return TCliCommand::BinToSre;
-    if (Word == "detect")
-        return TCliCommand::Detect;
-    return std::nullopt;
+    const auto Found = std::find_if(CommandSyntaxes.begin(), CommandSyntaxes.end(),
+                                    [Word](const TCommandSyntax& Syntax) { return Syntax.Word == Word; });
+    return Found == CommandSyntaxes.end() ? nullptr : &*Found;
+}
+
+// "-q", "-qv", "-kj5": single letters after one dash; "-" alone is a name.
+bool IsShortOptions(std::string_view Argument)
+{
+    return Argument.size() > 1 && Argument[0] == '-' && Argument[1] != '-';
+}
+
+// --help, or an h among short options before a k takes the rest as its value.
+bool IsHelpOption(std::string_view Argument)
+{
+    if (Argument == "--help")
+        return true;
+    return IsShortOptions(Argument) && Argument.substr(0, Argument.find('k')).find('h') != std::string_view::npos;
+}
+
+bool IsVersionOption(std::string_view Argument)
+{
+    return Argument == "--version" || Argument == "-V";
 }
 
 TCliOptions OptionsFor(TCliCommand Command)
@@ -79,7 +119,7 @@ public:
             throw EUsageError("missing command");
         if (AsksForHelp())
             return OptionsFor(TCliCommand::Help);
-        if (FArguments.size() == 1 && FArguments[0] == "--version")
+        if (FArguments.size() == 1 && IsVersionOption(FArguments[0]))
             return OptionsFor(TCliCommand::Version);
 
         ReadArguments();
@@ -96,7 +136,7 @@ private:
         for (const std::string_view Argument : FArguments) {
             if (Argument == "--")
                 return false;
-            if (Argument == "--help")
+            if (IsHelpOption(Argument))
                 return true;
         }
         return false;
@@ -108,12 +148,16 @@ private:
         bool OptionsEnded = false;
         for (FNext = 0; FNext < FArguments.size(); ++FNext) {
             const std::string_view Argument = FArguments[FNext];
-            if (OptionsEnded || !Argument.starts_with("--"))
+            if (OptionsEnded)
                 FPositionals.emplace_back(Argument);
             else if (Argument == "--")
                 OptionsEnded = true;
+            else if (Argument.starts_with("--"))
+                ReadLongOption(Argument);
+            else if (IsShortOptions(Argument))
+                ReadShortOptions(Argument);
             else
-                ReadOption(Argument);
+                FPositionals.emplace_back(Argument);
         }
     }
 
@@ -122,14 +166,14 @@ private:
     {
         if (FPositionals.empty())
             throw EUsageError("missing command");
-        const std::optional<TCliCommand> Command = ParseCommand(FPositionals.front());
-        if (!Command)
+        FSyntax = FindCommand(FPositionals.front());
+        if (FSyntax == nullptr)
             throw EUsageError("unknown command '" + FPositionals.front() + "'");
-        FOptions.Command = *Command;
+        FOptions.Command = FSyntax->Command;
         FPositionals.erase(FPositionals.begin());
     }
 
-    void ReadOption(std::string_view Argument)
+    void ReadLongOption(std::string_view Argument)
     {
         if (Argument == "--ignore-format")
             FOptions.IgnoreFormat = true;
@@ -147,6 +191,23 @@ private:
             throw EUsageError("unknown option '" + std::string(Argument) + "'");
     }
 
+    // Letters may be bundled ("-qv"); -k takes the rest of the word or the next one.
+    void ReadShortOptions(std::string_view Argument)
+    {
+        for (std::size_t Index = 1; Index < Argument.size(); ++Index) {
+            switch (Argument[Index]) {
+            case 'v': FOptions.Verbose = true; break;
+            case 'q': FOptions.Quiet = true; break;
+            case 'V': throw EUsageError("-V takes no other arguments");
+            case 'k':
+                SetKind(Index + 1 < Argument.size() ? Argument.substr(Index + 1) : ValueAfter("-k"));
+                return;
+            default:
+                throw EUsageError("unknown option '-" + std::string(1, Argument[Index]) + "'");
+            }
+        }
+    }
+
     std::string_view ValueAfter(std::string_view Option)
     {
         if (FNext + 1 >= FArguments.size())
@@ -162,7 +223,7 @@ private:
 
     void CheckPositionals()
     {
-        const std::size_t Expected = FOptions.Command == TCliCommand::Detect ? 1 : 2;
+        const std::size_t Expected = FSyntax->OperandCount;
         if (FPositionals.size() < Expected)
             throw EUsageError(Expected == 1 ? "missing FILE" : "missing INPUT or OUTPUT");
         if (FPositionals.size() > Expected)
@@ -174,15 +235,17 @@ private:
 
     void CheckOptionsFitCommand() const
     {
-        if (FOptions.IgnoreFormat && FOptions.Command != TCliCommand::BinToSre)
-            throw EUsageError("--ignore-format applies to bin2sre only");
-        if (FKindGiven && FOptions.Command == TCliCommand::Detect)
-            throw EUsageError("--kind does not apply to detect");
+        const std::string Command(FSyntax->Word);
+        if (FOptions.IgnoreFormat && !FSyntax->TakesIgnoreFormat)
+            throw EUsageError("--ignore-format does not apply to " + Command);
+        if (FKindGiven && !FSyntax->TakesKind)
+            throw EUsageError("--kind does not apply to " + Command);
     }
 
     std::span<const std::string_view> FArguments;
     std::size_t FNext = 0;
     std::vector<std::string> FPositionals;
+    const TCommandSyntax* FSyntax = nullptr;
     TCliOptions FOptions;
     bool FKindGiven = false;
 };
@@ -197,4 +260,16 @@ TCliOptions ParseCommandLine(std::span<const std::string_view> Arguments)
 std::string_view KindKeyword(TFirmwareKind Kind) noexcept
 {
     return Kind < KindKeywords.size() ? KindKeywords[Kind] : KindKeywords[fkUnknown];
+}
+
+std::string ShortUsage()
+{
+    std::string Usage = "Usage: tarnwick-cli {";
+    for (const TCommandSyntax& Syntax : CommandSyntaxes) {
+        Usage += Syntax.Word;
+        Usage += &Syntax == &CommandSyntaxes.back() ? "}" : "|";
+    }
+    Usage += " [OPTION]... FILE...\n"
+             "Try 'tarnwick-cli --help' for more information.\n";
+    return Usage;
 }

@@ -13,8 +13,8 @@ enum class TCliCommand : std::uint8_t { Help, Version, Detect, SreToBin, BinToSr
 
 struct TCliOptions {
     TCliCommand Command = TCliCommand::Help;
-    std::string InputName;                 // the one FILE of detect
-    std::string OutputName;
+    std::string InputName;                 // the one FILE of detect; "-" is standard input
+    std::string OutputName;                // "-" is standard output
     std::optional<TFirmwareKind> Kind;     // empty: detect the input's kind
     bool IgnoreFormat = false;
     bool Verbose = false;
@@ -33,4 +33,7 @@ TCliOptions ParseCommandLine(std::span<const std::string_view> Arguments);
 // The keyword that names Kind on the command line ("j5", "full", ...).
 std::string_view KindKeyword(TFirmwareKind Kind) noexcept;
 
+// The whole help, for --help.
 extern const std::string_view UsageText;
+// The usage in short and where to find more, shown after a usage error.
+std::string ShortUsage();

@@ -1,5 +1,6 @@
 #include "ConsoleHost.h"
 
+#include <algorithm>
 #include <utility>
 
 TConsoleHost::TConsoleHost(std::ostream& Errors, bool ShowProgress) : FErrors(Errors)
@@ -30,19 +31,39 @@ THostServices TConsoleHost::Services()
     return Services;
 }
 
-void TConsoleHost::NameLoadFailures(const TSRecord& Record, std::string FileName)
+void TConsoleHost::NameFailuresOf(const TSRecord& Record, std::vector<TFileOperand> Files)
 {
-    FLoadingRecord = &Record;
-    FLoadingFileName = std::move(FileName);
+    FRecord = &Record;
+    FFiles = std::move(Files);
+}
+
+void TConsoleHost::SetSubject(std::string Shown)
+{
+    FSubject = std::move(Shown);
 }
 
 void TConsoleHost::ShowError(const std::string& Text)
 {
     if (FBar)
         FBar->End();
-    if (FLoadingRecord != nullptr && FLoadingRecord->CurrentLine() > 0)
-        FErrors << FLoadingFileName << ':' << FLoadingRecord->CurrentLine() << ": ";
+    FErrors << "tarnwick-cli: ";
+    if (const std::string File = FailingFile(); !File.empty())
+        FErrors << File << ": ";
     FErrors << Text << '\n' << std::flush;
+}
+
+// The file of the record's operation once it has one, else the subject.
+std::string TConsoleHost::FailingFile() const
+{
+    if (FRecord == nullptr || FRecord->CurrentFileName().empty())
+        return FSubject;
+    const std::string& Name = FRecord->CurrentFileName();
+    const auto Operand = std::find_if(FFiles.begin(), FFiles.end(),
+                                      [&Name](const TFileOperand& File) { return File.EngineName == Name; });
+    std::string Shown = Operand == FFiles.end() ? Name : Operand->Shown;
+    if (FRecord->CurrentLine() > 0)
+        Shown += ':' + std::to_string(FRecord->CurrentLine());
+    return Shown;
 }
 
 void TConsoleHost::ConversionEnded(bool Succeeded)

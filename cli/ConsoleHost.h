@@ -1,12 +1,16 @@
 #pragma once
 // The driver's host services on a console: each error box becomes one line
-// on the error stream, progress a bar while that stream is a terminal.
+// on the error stream in the GNU form "tarnwick-cli: FILE: text" (with
+// ":LINE" after FILE for a fault in S-record text), progress a bar while that
+// stream is a terminal.
 
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "ConversionDriver.h"
+#include "FileOperands.h"
 #include "ProgressBar.h"
 
 class TConsoleHost {
@@ -18,10 +22,14 @@ public:
     // The services for a driver; they refer to this host, which must outlive it.
     THostServices Services();
 
-    // A failure while Record loads FileName is shown with the file name and
-    // the number of the failing line: "in.sre:1234: Check sum error.".
-    void NameLoadFailures(const TSRecord& Record, std::string FileName);
+    // A failure while Record works names the file of its operation, as Files
+    // show it, and during a load the failing line.
+    void NameFailuresOf(const TSRecord& Record, std::vector<TFileOperand> Files);
+    // The file that failures outside Record's operations concern (detection);
+    // empty: none.
+    void SetSubject(std::string Shown);
 
+    // One message line: "tarnwick-cli: ", the file (and line) it concerns, Text.
     void ShowError(const std::string& Text);
 
     // Closes the progress line: full when the conversion succeeded, where it
@@ -29,8 +37,11 @@ public:
     void ConversionEnded(bool Succeeded);
 
 private:
+    std::string FailingFile() const;
+
     std::ostream& FErrors;
     std::optional<TProgressBar> FBar;
-    const TSRecord* FLoadingRecord = nullptr;
-    std::string FLoadingFileName;
+    const TSRecord* FRecord = nullptr;
+    std::vector<TFileOperand> FFiles;
+    std::string FSubject;
 };

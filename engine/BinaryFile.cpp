@@ -8,6 +8,7 @@
 
 std::int32_t TSRecord::FileSizeOf(const std::string& FileName)
 {
+    FCurrentFileName = FileName;
     TFile File;
     // Opened for writing as well, so that a read-only file is refused.
     OpenOrAbort(File, FileName, TFileMode::ReadWrite);
@@ -21,6 +22,7 @@ std::int32_t TSRecord::FileSizeOf(const std::string& FileName)
 std::int32_t TSRecord::ReadBinFile(const std::string& FileName, std::uint8_t* Buffer,
                                    std::int32_t Count)
 {
+    FCurrentFileName = FileName;
     TFile File;
     OpenOrAbort(File, FileName, TFileMode::ReadWrite);
     const std::size_t Read = Count > 0 ? File.Read(Buffer, static_cast<std::size_t>(Count)) : 0;
@@ -31,6 +33,7 @@ std::int32_t TSRecord::ReadBinFile(const std::string& FileName, std::uint8_t* Bu
 void TSRecord::WriteBinFile(const std::string& FileName, const std::uint8_t* Buffer,
                             std::int32_t Count)
 {
+    FCurrentFileName = FileName;
     TFile File;
     OpenOrAbort(File, FileName, TFileMode::CreateTruncate);
     if (Count > 0)

@@ -56,6 +56,7 @@ void TSRecord::WriteRegions(const std::string& FileName, const std::uint8_t* Buf
                             std::int32_t Count, std::span<const std::int32_t> Boundaries,
                             bool S3Mode)
 {
+    FCurrentFileName = FileName;
     std::vector<TDataRange> Ranges;
     for (const TRange& Range : S3Mode ? S3Layout(Boundaries)
                                       : std::vector<TRange>(kS2Layout.begin(), kS2Layout.end()))

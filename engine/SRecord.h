@@ -36,6 +36,9 @@ public:
     // 1-based number of the line ReadSREFile is decoding; 0 outside a load.
     // Lets a host name the failing line ("in.sre:1234: Check sum error.").
     std::int32_t CurrentLine() const noexcept { return FCurrentLine; }
+    // The file of the running operation, or of the last one; empty before the
+    // first. Lets a host name the file of a failure ("out.bin: File not found.").
+    const std::string& CurrentFileName() const noexcept { return FCurrentFileName; }
 
     static std::uint32_t RoundUpTo4(std::uint32_t N) noexcept;
     // Reverses the byte order of every 32-bit word in the first RoundUpTo4(N) bytes.
@@ -63,4 +66,5 @@ private:
     std::string FSRecordName;
     std::int32_t FStartAddress = 0;
     std::int32_t FCurrentLine = 0;
+    std::string FCurrentFileName;
 };

@@ -62,6 +62,7 @@ private:
 std::int32_t TSRecord::ReadSREFile(const std::string& FileName, std::uint8_t* Buffer,
                                    std::int32_t Count, bool Swap)
 {
+    FCurrentFileName = FileName;
     TFile File;
     OpenOrAbort(File, FileName, TFileMode::ReadOnly);
     TLineCounter LineNumber(FCurrentLine);

@@ -25,6 +25,7 @@ void WriteSingleLine(const std::string& FileName, TFileMode Mode, TFormat Format
 
 void TSRecord::WriteHeaderRecord(const std::string& FileName)
 {
+    FCurrentFileName = FileName;
     WriteSingleLine(FileName, TFileMode::CreateTruncate,
                     [this](char* Out) { return FormatS0Record(Out, FSRecordName); });
 }
@@ -32,12 +33,14 @@ void TSRecord::WriteHeaderRecord(const std::string& FileName)
 void TSRecord::WriteDataRecords(const std::string& FileName, const std::uint8_t* Buffer,
                                 std::int32_t Address, std::int32_t Count, bool S3Mode)
 {
+    FCurrentFileName = FileName;
     TOutputBlock Block(OutputBlockSizeFor(Count, S3Mode));
     AppendDataRecords(*this, FileName, TDataRange{Buffer, Address, Count}, S3Mode, Block);
 }
 
 void TSRecord::WriteEndRecord32(const std::string& FileName)
 {
+    FCurrentFileName = FileName;
     WriteSingleLine(FileName, TFileMode::Append, [this](char* Out) {
         return FormatS7Record(Out, static_cast<std::uint32_t>(FStartAddress));
     });
@@ -45,6 +48,7 @@ void TSRecord::WriteEndRecord32(const std::string& FileName)
 
 void TSRecord::WriteEndRecord24(const std::string& FileName)
 {
+    FCurrentFileName = FileName;
     WriteSingleLine(FileName, TFileMode::Append, [this](char* Out) {
         return FormatS8Record(Out, static_cast<std::uint32_t>(FStartAddress));
     });

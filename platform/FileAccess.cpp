@@ -4,6 +4,7 @@
 #include "FileAccess.h"
 
 #include "InOutError.h"
+#include "StandardStreams.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -21,12 +22,14 @@ TFileFaultHook GFileFaultHook;
 // Linux transfers at most this much in one read(2) or write(2).
 constexpr std::size_t MaxTransfer = 0x7FFFF000;
 
-int OpenFlags(TFileMode Mode)
+int OpenFlags(const std::string& FileName, TFileMode Mode)
 {
     switch (Mode) {
     case TFileMode::ReadOnly:       return O_RDONLY;
-    case TFileMode::ReadWrite:      return O_RDWR;
-    case TFileMode::CreateTruncate: return O_RDWR | O_CREAT | O_TRUNC;
+    // A stream opened for writing too would make the process a writer of its
+    // own input, whose end then never comes.
+    case TFileMode::ReadWrite:      return IsStream(FileName) ? O_RDONLY : O_RDWR;
+    case TFileMode::CreateTruncate: return O_WRONLY | O_CREAT | O_TRUNC;
     case TFileMode::Append:         return O_WRONLY | O_APPEND;
     }
     return O_RDONLY;
@@ -94,10 +97,12 @@ bool TFile::Open(const std::string& FileName, TFileMode Mode) noexcept
         return false;
     }
 
-    int Handle;
-    do {
-        Handle = ::open(FileName.c_str(), OpenFlags(Mode) | O_CLOEXEC, 0666);
-    } while (Handle < 0 && errno == EINTR);
+    int Handle = OpenStandardStream(FileName, Mode);
+    if (Handle == NotAStandardStream) {
+        do {
+            Handle = ::open(FileName.c_str(), OpenFlags(FileName, Mode) | O_CLOEXEC, 0666);
+        } while (Handle < 0 && errno == EINTR);
+    }
     if (Handle < 0)
         return false;
 

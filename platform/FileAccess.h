@@ -10,10 +10,13 @@
 #include <string>
 #include <utility>
 
+// StandardInputName() opened for reading and StandardOutputName() opened for
+// writing are the process's own streams (StandardStreams.h).
 enum class TFileMode : std::uint8_t {
     ReadOnly,        // an existing file, for reading (S-record text input)
-    ReadWrite,       // an existing file, for reading and writing; never created
-    CreateTruncate,  // created, or an existing file truncated to length 0
+    ReadWrite,       // an existing file, for reading and writing; never created;
+                     // a stream (pipe, terminal, device) for reading only
+    CreateTruncate,  // created, or an existing file truncated to length 0; for writing
     Append,          // an existing file, writes go to its end; never created
 };
 

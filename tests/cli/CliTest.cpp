@@ -1,47 +1,22 @@
-// tarnwick-cli as a user runs it: a child process in a folder of its own,
-// with its output, error output and exit status captured.
+// tarnwick-cli through the real binary: results, messages, options and the
+// failure to deliver its output.
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <stdexcept>
 #include <string>
-#include <system_error>
 #include <vector>
 
+#include "CliRunner.h"
 #include "CommandLine.h"
-
-extern char** environ;
+#include "TestFiles.h"
 
 namespace {
-
-struct TCliRun {
-    int Status = -1;
-    std::string Out;
-    std::string Errors;
-};
-
-std::string ReadWholeFile(const std::filesystem::path& FileName)
-{
-    std::ifstream Stream(FileName, std::ios::binary);
-    std::string Contents(static_cast<std::size_t>(std::filesystem::file_size(FileName)), '\0');
-    Stream.read(Contents.data(), static_cast<std::streamsize>(Contents.size()));
-    return Contents;
-}
-
-void WriteWholeFile(const std::filesystem::path& FileName, const std::string& Contents)
-{
-    std::ofstream(FileName, std::ios::binary | std::ios::trunc) << Contents;
-}
 
 // A J5 image of pseudo-random bytes, the same in every run.
 std::string J5Image()
@@ -55,103 +30,70 @@ std::string J5Image()
 
 class CliTest : public ::testing::Test {
 protected:
-    CliTest()
+    std::filesystem::path Path(const std::string& Name) const { return FFolder.Path() / Name; }
+
+    // Runs tarnwick-cli in the test's folder; a run that hangs fails the test.
+    TCliRun Run(const std::vector<std::string>& Arguments, TCliStreams Streams = {})
     {
-        std::string Template =
-            (std::filesystem::temp_directory_path() / "tarnwick-cli-XXXXXX").string();
-        if (::mkdtemp(Template.data()) == nullptr)
-            throw std::runtime_error("cannot create a temporary folder");
-        FFolder = Template;
-    }
-    ~CliTest() override
-    {
-        std::error_code Ignored;
-        std::filesystem::remove_all(FFolder, Ignored);
-    }
-
-    std::filesystem::path Path(const std::string& Name) const { return FFolder / Name; }
-
-    // Runs tarnwick-cli in the test's folder. Errors go to ErrorsPath when
-    // given (a terminal, say), to a file that is read back otherwise.
-    TCliRun Run(const std::vector<std::string>& Arguments, const std::string& ErrorsPath = "")
-    {
-        const std::string OutFile = Path("cli.out").string();
-        const std::string ErrorsFile = ErrorsPath.empty() ? Path("cli.err").string() : ErrorsPath;
-        posix_spawn_file_actions_t Actions;
-        posix_spawn_file_actions_init(&Actions);
-        posix_spawn_file_actions_addopen(&Actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&Actions, STDOUT_FILENO, OutFile.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&Actions, STDERR_FILENO, ErrorsFile.c_str(),
-                                         ErrorsPath.empty() ? O_WRONLY | O_CREAT | O_TRUNC : O_RDWR,
-                                         0644);
-        posix_spawn_file_actions_addchdir_np(&Actions, FFolder.c_str());
-
-        std::vector<char*> Argv{const_cast<char*>(TARNWICK_CLI_PATH)};
-        for (const std::string& Argument : Arguments)
-            Argv.push_back(const_cast<char*>(Argument.c_str()));
-        Argv.push_back(nullptr);
-
-        pid_t Child = 0;
-        const int Failure =
-            posix_spawn(&Child, TARNWICK_CLI_PATH, &Actions, nullptr, Argv.data(), environ);
-        posix_spawn_file_actions_destroy(&Actions);
-        if (Failure != 0)
-            throw std::system_error(Failure, std::generic_category(), "posix_spawn");
-        int WaitStatus = 0;
-        while (::waitpid(Child, &WaitStatus, 0) < 0 && errno == EINTR) {
-        }
-
-        TCliRun Result;
-        Result.Status = WIFEXITED(WaitStatus) ? WEXITSTATUS(WaitStatus) : -1;
-        Result.Out = ReadWholeFile(OutFile);
-        if (ErrorsPath.empty())
-            Result.Errors = ReadWholeFile(ErrorsFile);
-        std::filesystem::remove(OutFile);
+        TCliRun Result = RunCliIn(FFolder.Path(), Arguments, Streams);
+        EXPECT_FALSE(Result.Hung) << "tarnwick-cli hung";
         return Result;
     }
 
-    std::filesystem::path FFolder;
+    TTempDirectory FFolder;
 };
 
 const std::string S3Record = "S30900000000AABBCCDDE8\n";  // AA BB CC DD at offset 0
 
 TEST_F(CliTest, HelpAndVersionGoToStandardOutput)
 {
-    const TCliRun Help = Run({"--help"});
-    EXPECT_EQ(Help.Status, 0);
-    EXPECT_EQ(Help.Out, UsageText);
-    EXPECT_EQ(Help.Errors, "");
-
-    const TCliRun Version = Run({"--version"});
-    EXPECT_EQ(Version.Status, 0);
-    EXPECT_EQ(Version.Out, "tarnwick-cli 2.0\n");
+    for (const char* Option : {"--help", "-h"}) {
+        const TCliRun Help = Run({Option});
+        EXPECT_EQ(Help.Status, 0);
+        EXPECT_EQ(Help.Out, UsageText);
+        EXPECT_EQ(Help.Errors, "");
+    }
+    // The number of the CMake project, whatever it is.
+    for (const char* Option : {"--version", "-V"}) {
+        const TCliRun Version = Run({Option});
+        EXPECT_EQ(Version.Status, 0);
+        EXPECT_EQ(Version.Out, "tarnwick-cli " TARNWICK_PROJECT_VERSION "\n");
+    }
 }
 
-TEST_F(CliTest, AUsageErrorSaysWhatIsWrongAndShowsTheUsage)
+TEST_F(CliTest, AUsageErrorSaysWhatIsWrongAndShowsAShortUsage)
 {
     const std::vector<std::pair<std::vector<std::string>, std::string>> Cases{
         {{}, "missing command"},
         {{"sre2bin", "in.sre"}, "missing INPUT or OUTPUT"},
         {{"bin2sre", "a", "b", "--kind", "j9"}, "unknown kind 'j9'"},
+        {{"bin2sre", "a", "b", "-k"}, "-k needs a value"},
+        {{"-x", "detect", "a"}, "unknown option '-x'"},
     };
     for (const auto& [Arguments, Problem] : Cases) {
         const TCliRun Result = Run(Arguments);
         EXPECT_EQ(Result.Status, 2) << Problem;
         EXPECT_EQ(Result.Out, "");
-        EXPECT_EQ(Result.Errors, "tarnwick-cli: " + Problem + "\n\n" + std::string(UsageText));
+        // The problem, one line of usage, and where to find more.
+        EXPECT_TRUE(Result.Errors.starts_with("tarnwick-cli: " + Problem + "\nUsage: tarnwick-cli "))
+            << Result.Errors;
+        EXPECT_TRUE(Result.Errors.ends_with("\nTry 'tarnwick-cli --help' for more information.\n"))
+            << Result.Errors;
+        EXPECT_EQ(std::count(Result.Errors.begin(), Result.Errors.end(), '\n'), 3) << Result.Errors;
     }
 }
 
 TEST_F(CliTest, ConvertsSilentlyWithAGivenKind)
 {
     WriteWholeFile(Path("in.sre"), S3Record);
-    const TCliRun Swapped = Run({"sre2bin", "in.sre", "j5.bin", "--kind", "j5"});
+    const TCliRun Swapped = Run({"sre2bin", "in.sre", "j5.bin", "-k", "j5"});
     EXPECT_EQ(Swapped.Status, 0);
     EXPECT_EQ(Swapped.Out + Swapped.Errors, "");
     EXPECT_EQ(ReadWholeFile(Path("j5.bin")), "\xDD\xCC\xBB\xAA");
 
     EXPECT_EQ(Run({"sre2bin", "--kind=z5", "in.sre", "z5.bin"}).Status, 0);
+    EXPECT_EQ(ReadWholeFile(Path("z5.bin")), "\xAA\xBB\xCC\xDD");
+    EXPECT_EQ(Run({"sre2bin", "-kz5", "in.sre", "z5.bin"}).Status, 0);
     EXPECT_EQ(ReadWholeFile(Path("z5.bin")), "\xAA\xBB\xCC\xDD");
 
     WriteWholeFile(Path("any.bin"), "\x01\x02\x03\x04");
@@ -171,7 +113,7 @@ TEST_F(CliTest, RecognisesAFirmwareImageAndConvertsItBothWays)
     EXPECT_EQ(Detected.Status, 0);
     EXPECT_EQ(Detected.Out, "sre2bin: j5 (J5 Firmware)\nbin2sre: unknown\n");
 
-    const TCliRun Back = Run({"sre2bin", "j5.sre", "back.bin", "--verbose"});
+    const TCliRun Back = Run({"sre2bin", "j5.sre", "back.bin", "-v"});
     EXPECT_EQ(Back.Status, 0);
     EXPECT_EQ(Back.Out, "Converted j5.sre to back.bin: J5 Firmware, 3630488 bytes.\n");
     std::string Expected = Image;
@@ -182,10 +124,10 @@ TEST_F(CliTest, RecognisesAFirmwareImageAndConvertsItBothWays)
 TEST_F(CliTest, ALoadFailureNamesTheFileAndLineAndLeavesTheOutputAlone)
 {
     const std::vector<std::pair<std::string, std::string>> Cases{
-        {"S3090000000AGBBCCDDD8\n", "in.sre:1: Incorrect byte value.\n"},
-        {S3Record + "S1030000FC\n", "in.sre:2: Invalid S-Record format.\n"},
-        {"comment\n" + S3Record + "S30900000000AABBCCDDE9\n", "in.sre:3: Check sum error.\n"},
-        {S3Record + "S30500400001B9\n", "in.sre:2: Out of memory.\n"},
+        {"S3090000000AGBBCCDDD8\n", "tarnwick-cli: in.sre:1: Incorrect byte value.\n"},
+        {S3Record + "S1030000FC\n", "tarnwick-cli: in.sre:2: Invalid S-Record format.\n"},
+        {"comment\n" + S3Record + "S30900000000AABBCCDDE9\n", "tarnwick-cli: in.sre:3: Check sum error.\n"},
+        {S3Record + "S30500400001B9\n", "tarnwick-cli: in.sre:2: Out of memory.\n"},
     };
     WriteWholeFile(Path("out.bin"), "keep");
     for (const auto& [Text, Message] : Cases) {
@@ -198,22 +140,29 @@ TEST_F(CliTest, ALoadFailureNamesTheFileAndLineAndLeavesTheOutputAlone)
     }
 }
 
-TEST_F(CliTest, RefusalsPrintTheWindowsTextAlone)
+// The window's text after the program's name and the file that the failing
+// operation worked on, as the user named it.
+TEST_F(CliTest, RefusalsNameTheProgramAndTheFile)
 {
     WriteWholeFile(Path("odd.bin"), "odd size");
+    WriteWholeFile(Path("in.sre"), S3Record);
     struct TCase {
         std::vector<std::string> Arguments;
         const char* Message;
     };
     const std::vector<TCase> Cases{
-        {{"sre2bin", "missing.sre", "out.bin"}, "File not found.\n"},
-        {{"sre2bin", "missing.sre", "out.bin", "--kind", "j5"}, "File not found.\n"},
-        {{"bin2sre", "odd.bin", "out.sre"}, "Incorrect file format.\n"},
-        {{"bin2sre", "odd.bin", "out.sre", "--kind", "full"}, "Version not supported.\n"},
-        {{"bin2sre", "odd.bin", "out.sre", "--kind", "j5"}, "Incorrect file format.\n"},
+        {{"sre2bin", "missing.sre", "out.bin"}, "tarnwick-cli: missing.sre: File not found.\n"},
+        {{"sre2bin", "missing.sre", "out.bin", "-k", "j5"}, "tarnwick-cli: missing.sre: File not found.\n"},
+        {{"sre2bin", "in.sre", "no/out.bin", "-k", "j5"}, "tarnwick-cli: no/out.bin: File not found.\n"},
+        {{"sre2bin", ".", "out.bin", "-k", "j5"}, "tarnwick-cli: .: File not found.\n"},
+        {{"bin2sre", "odd.bin", "no/out.sre", "-k", "j5"}, "tarnwick-cli: no/out.sre: File not found.\n"},
+        {{"bin2sre", "missing.bin", "out.sre", "-k", "j5"}, "tarnwick-cli: missing.bin: File not found.\n"},
+        {{"bin2sre", "odd.bin", "out.sre", "--kind", "full"}, "tarnwick-cli: odd.bin: Version not supported.\n"},
+        {{"bin2sre", "odd.bin", "out.sre", "--kind", "j5"}, "tarnwick-cli: odd.bin: Incorrect file format.\n"},
         {{"bin2sre", "odd.bin", "./odd.bin", "--kind", "unknown", "--ignore-format"},
-         "Input and output must be different files.\n"},
-        {{"bin2sre", "odd.bin", "", "--kind", "unknown"}, "Please enter output file name.\n"},
+         "tarnwick-cli: Input and output must be different files.\n"},
+        {{"bin2sre", "odd.bin", "", "--kind", "unknown"}, "tarnwick-cli: Please enter output file name.\n"},
+        {{"sre2bin", "in.sre", "/dev/full", "-k", "j5"}, "tarnwick-cli: /dev/full: File write error.\n"},
     };
     for (const TCase& Case : Cases) {
         const TCliRun Result = Run(Case.Arguments);
@@ -224,18 +173,53 @@ TEST_F(CliTest, RefusalsPrintTheWindowsTextAlone)
     EXPECT_EQ(ReadWholeFile(Path("odd.bin")), "odd size");
 }
 
+// Recognition fails on a size of no kind; the way round it is named.
+TEST_F(CliTest, AnUnrecognisedSizeSaysWhichKindOptionConvertsIt)
+{
+    WriteWholeFile(Path("odd.bin"), "odd size");
+    const TCliRun Whole = Run({"bin2sre", "odd.bin", "out.sre", "--ignore-format"});
+    EXPECT_EQ(Whole.Status, 1);
+    EXPECT_EQ(Whole.Errors, "tarnwick-cli: odd.bin: Incorrect file format.\n"
+                            "tarnwick-cli: odd.bin: no firmware kind has this size; with --ignore-format, "
+                            "'--kind unknown' writes the whole image as one run of records\n");
+    const TCliRun Taken = Run({"bin2sre", "odd.bin", "out.sre", "--ignore-format", "--kind", "unknown"});
+    EXPECT_EQ(Taken.Status, 0) << Taken.Errors;
+
+    const TCliRun Load = Run({"sre2bin", "odd.bin", "out.bin"});
+    EXPECT_EQ(Load.Status, 1);
+    EXPECT_EQ(Load.Errors, "tarnwick-cli: odd.bin: Incorrect file format.\n"
+                           "tarnwick-cli: odd.bin: no firmware kind has this size; "
+                           "'--kind KIND' converts it as that kind\n");
+    EXPECT_NE(std::string(UsageText).find("no known size is written with --kind unknown"), std::string::npos);
+}
+
 TEST_F(CliTest, DetectFailsOnAFileOfNoKnownSize)
 {
     WriteWholeFile(Path("odd.bin"), "odd size");
     const TCliRun Odd = Run({"detect", "odd.bin"});
     EXPECT_EQ(Odd.Status, 1);
     EXPECT_EQ(Odd.Out, "sre2bin: unknown\nbin2sre: unknown\n");
-    EXPECT_EQ(Odd.Errors, "Incorrect file format.\n");
+    EXPECT_EQ(Odd.Errors, "tarnwick-cli: odd.bin: Incorrect file format.\n");
 
     const TCliRun Missing = Run({"detect", "missing.bin"});
     EXPECT_EQ(Missing.Status, 1);
     EXPECT_EQ(Missing.Out, "");
-    EXPECT_EQ(Missing.Errors, "File not found.\n");
+    EXPECT_EQ(Missing.Errors, "tarnwick-cli: missing.bin: File not found.\n");
+}
+
+// Output that cannot be delivered is a failure, as it is for cat.
+TEST_F(CliTest, OutputThatCannotBeWrittenFailsTheCommand)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    WriteWholeFile(Path("j5.bin"), J5Image());
+    for (const std::vector<std::string>& Arguments :
+         std::vector<std::vector<std::string>>{{"--help"}, {"-V"}, {"detect", "j5.bin"},
+                                               {"bin2sre", "j5.bin", "-"}}) {
+        const TCliRun Result = Run(Arguments, {.AppendOutputTo = "/dev/full"});
+        EXPECT_EQ(Result.Status, 1) << Arguments.front();
+        EXPECT_EQ(Result.Errors, "tarnwick-cli: standard output: File write error.\n") << Arguments.front();
+    }
 }
 
 // Error output on a pseudo-terminal, read back once the child has ended.
@@ -281,12 +265,12 @@ TEST_F(CliTest, DrawsAProgressBarOnlyOnATerminalAndNotWhenQuiet)
     // The master keeps the slave's output; a second opening keeps the slave alive.
     const int KeepOpen = ::open(Terminal.SlaveName().c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(KeepOpen, 0);
-    EXPECT_EQ(Run({"sre2bin", "in.sre", "out.bin", "--kind", "j5"}, Terminal.SlaveName()).Status, 0);
+    EXPECT_EQ(Run({"sre2bin", "in.sre", "out.bin", "--kind", "j5"}, {.ErrorsPath = Terminal.SlaveName()}).Status, 0);
     const std::string Shown = Terminal.ReadAvailable();
     EXPECT_NE(Shown.find("\r[....."), std::string::npos) << Shown;
     EXPECT_NE(Shown.find("] 100%"), std::string::npos) << Shown;
 
-    EXPECT_EQ(Run({"sre2bin", "in.sre", "out.bin", "--kind", "j5", "--quiet"}, Terminal.SlaveName())
+    EXPECT_EQ(Run({"sre2bin", "in.sre", "out.bin", "-k", "j5", "-q"}, {.ErrorsPath = Terminal.SlaveName()})
                   .Status,
               0);
     EXPECT_EQ(Terminal.ReadAvailable(), "");

@@ -43,6 +43,23 @@ TEST(CommandLineTest, ReadsConversions)
     EXPECT_TRUE(Full.IgnoreFormat && Full.Verbose && Full.Quiet);
 }
 
+TEST(CommandLineTest, ReadsShortOptionsAloneAndBundled)
+{
+    const TCliOptions Bundled = Parse({"-qv", "bin2sre", "-kz5", "a", "b"});
+    EXPECT_TRUE(Bundled.Quiet && Bundled.Verbose);
+    EXPECT_EQ(Bundled.Kind, fkZ5);
+
+    const TCliOptions Streams = Parse({"sre2bin", "-", "-v", "-", "-k", "j6"});
+    EXPECT_EQ(Streams.InputName, "-");
+    EXPECT_EQ(Streams.OutputName, "-");
+    EXPECT_EQ(Streams.Kind, fkJ6);
+    EXPECT_TRUE(Streams.Verbose && !Streams.Quiet);
+
+    EXPECT_EQ(Parse({"-V"}).Command, TCliCommand::Version);
+    EXPECT_EQ(Parse({"detect", "-h"}).Command, TCliCommand::Help);
+    EXPECT_EQ(Parse({"-qh"}).Command, TCliCommand::Help);
+}
+
 TEST(CommandLineTest, NamesEveryKindAndAuto)
 {
     const std::vector<std::pair<std::string_view, TFirmwareKind>> Kinds{
@@ -85,9 +102,13 @@ TEST(CommandLineTest, RefusesWhatDoesNotFitTheUsage)
         {{"sre2bin", "a", "b", "--fast"}, "unknown option '--fast'"},
         {{"sre2bin", "a", "b", "--kind"}, "--kind needs a value"},
         {{"sre2bin", "a", "b", "--kind", "j8"}, "unknown kind 'j8'"},
-        {{"sre2bin", "a", "b", "--ignore-format"}, "--ignore-format applies to bin2sre only"},
+        {{"sre2bin", "a", "b", "--ignore-format"}, "--ignore-format does not apply to sre2bin"},
         {{"detect", "a", "--kind", "j5"}, "--kind does not apply to detect"},
         {{"--version", "x"}, "--version takes no other arguments"},
+        {{"-V", "x"}, "-V takes no other arguments"},
+        {{"sre2bin", "a", "b", "-x"}, "unknown option '-x'"},
+        {{"sre2bin", "a", "b", "-k"}, "-k needs a value"},
+        {{"sre2bin", "a", "b", "-kh"}, "unknown kind 'h'"},  // -k's value, not -h
     };
     for (const TCase& Case : Cases)
         EXPECT_EQ(UsageErrorOf(Case.Arguments), Case.Error);

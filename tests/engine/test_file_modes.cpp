@@ -1,7 +1,8 @@
 // The mode in which each operation opens its file. The fault hook cannot tell
 // modes apart, so the descriptor's flags are read while the engine holds it:
 // a read-only file must be refused by FileSizeOf and ReadBinFile (read and
-// write), yet load as S-record text (read only).
+// write), yet load as S-record text (read only); outputs are only written, so
+// that a pipe as output has no reader but the one at its other end.
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,8 @@ TEST(FileModes, EveryOperationOpensItsFileInItsMode)
         {"ReadSREFile", [&] { Record.ReadSREFile(FileName, Buffer.data(), 64, true); }, O_RDONLY},
         {"FileSizeOf", [&] { Record.FileSizeOf(FileName); }, O_RDWR},
         {"ReadBinFile", [&] { Record.ReadBinFile(FileName, Buffer.data(), 64); }, O_RDWR},
-        {"WriteBinFile", [&] { Record.WriteBinFile(FileName, Buffer.data(), 64); }, O_RDWR},
-        {"WriteHeaderRecord", [&] { Record.WriteHeaderRecord(FileName); }, O_RDWR},
+        {"WriteBinFile", [&] { Record.WriteBinFile(FileName, Buffer.data(), 64); }, O_WRONLY},
+        {"WriteHeaderRecord", [&] { Record.WriteHeaderRecord(FileName); }, O_WRONLY},
         {"WriteDataRecords", [&] { Record.WriteDataRecords(FileName, Buffer.data(), 0, 64, true); },
          O_WRONLY | O_APPEND},
         {"WriteEndRecord32", [&] { Record.WriteEndRecord32(FileName); }, O_WRONLY | O_APPEND},

@@ -1,0 +1,178 @@
+#include "CliRunner.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <system_error>
+#include <thread>
+
+#include "TestFiles.h"
+
+extern char** environ;
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+// Far beyond a conversion's time, even in a sanitizer build.
+constexpr std::chrono::seconds TimeLimit{60};
+
+[[noreturn]] void Fail(const char* What)
+{
+    throw std::system_error(errno, std::generic_category(), What);
+}
+
+// A pipe whose ends the child does not inherit unless given them.
+struct TPipe {
+    TPipe()
+    {
+        if (::pipe2(Ends, O_CLOEXEC) != 0)
+            Fail("pipe2");
+    }
+    ~TPipe()
+    {
+        CloseRead();
+        CloseWrite();
+    }
+    TPipe(const TPipe&) = delete;
+    TPipe& operator=(const TPipe&) = delete;
+    void CloseRead() { Close(Ends[0]); }
+    void CloseWrite() { Close(Ends[1]); }
+    static void Close(int& End)
+    {
+        if (End >= 0)
+            ::close(End);
+        End = -1;
+    }
+    int Ends[2] = {-1, -1};
+};
+
+// Ignores SIGPIPE in this process while it lives: a child that stops reading
+// its input must not end the test.
+class TBrokenPipeIgnored {
+public:
+    TBrokenPipeIgnored()
+    {
+        struct sigaction Ignore {};
+        Ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGPIPE, &Ignore, &FPrevious);
+    }
+    ~TBrokenPipeIgnored() { ::sigaction(SIGPIPE, &FPrevious, nullptr); }
+    TBrokenPipeIgnored(const TBrokenPipeIgnored&) = delete;
+    TBrokenPipeIgnored& operator=(const TBrokenPipeIgnored&) = delete;
+
+private:
+    struct sigaction FPrevious {};
+};
+
+// Feeds Input and drains Output until both are done or the time is up.
+void Exchange(TPipe& In, const std::string& Input, TPipe& Out, std::size_t OutputLimit,
+              std::string& Output, TClock::time_point Deadline)
+{
+    std::size_t Fed = 0;
+    if (In.Ends[1] >= 0)
+        ::fcntl(In.Ends[1], F_SETFL, O_NONBLOCK);
+    while ((In.Ends[1] >= 0 || Out.Ends[0] >= 0) && TClock::now() < Deadline) {
+        if (In.Ends[1] >= 0 && Fed == Input.size())
+            In.CloseWrite();
+        pollfd Waits[2] = {{In.Ends[1], POLLOUT, 0}, {Out.Ends[0], POLLIN, 0}};
+        if (::poll(Waits, 2, 50) < 0 && errno != EINTR)
+            Fail("poll");
+        if (Waits[0].revents != 0) {
+            const ssize_t Put = ::write(In.Ends[1], Input.data() + Fed, Input.size() - Fed);
+            if (Put > 0)
+                Fed += static_cast<std::size_t>(Put);
+            else if (errno != EAGAIN)
+                In.CloseWrite();  // the child closed its input
+        }
+        if (Waits[1].revents != 0) {
+            char Block[65536];
+            const std::size_t Room = std::min(sizeof Block, OutputLimit - Output.size());
+            const ssize_t Got = ::read(Out.Ends[0], Block, Room);
+            if (Got > 0)
+                Output.append(Block, static_cast<std::size_t>(Got));
+            if (Got <= 0 || Output.size() == OutputLimit)
+                Out.CloseRead();  // end of output, or the reader goes away
+        }
+    }
+}
+
+}  // namespace
+
+TCliRun RunCliIn(const std::filesystem::path& Folder, const std::vector<std::string>& Arguments,
+                 const TCliStreams& Streams)
+{
+    const TBrokenPipeIgnored NoSignalHere;
+    const std::string ErrorsFile =
+        Streams.ErrorsPath.empty() ? (Folder / "cli.err").string() : Streams.ErrorsPath;
+    TPipe In;
+    TPipe Out;
+
+    posix_spawn_file_actions_t Actions;
+    posix_spawn_file_actions_init(&Actions);
+    if (Streams.Input)
+        posix_spawn_file_actions_adddup2(&Actions, In.Ends[0], STDIN_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&Actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (Streams.AppendOutputTo.empty())
+        posix_spawn_file_actions_adddup2(&Actions, Out.Ends[1], STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&Actions, STDOUT_FILENO, Streams.AppendOutputTo.c_str(),
+                                         O_WRONLY | O_APPEND, 0);
+    posix_spawn_file_actions_addopen(&Actions, STDERR_FILENO, ErrorsFile.c_str(),
+                                     Streams.ErrorsPath.empty() ? O_WRONLY | O_CREAT | O_TRUNC : O_RDWR,
+                                     0644);
+    posix_spawn_file_actions_addchdir_np(&Actions, Folder.c_str());
+
+    // The child starts with SIGPIPE at its default unless asked otherwise.
+    posix_spawnattr_t Attributes;
+    posix_spawnattr_init(&Attributes);
+    sigset_t Defaults;
+    sigemptyset(&Defaults);
+    if (!Streams.IgnoreBrokenPipe)
+        sigaddset(&Defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&Attributes, &Defaults);
+    posix_spawnattr_setflags(&Attributes, POSIX_SPAWN_SETSIGDEF);
+
+    std::vector<char*> Argv{const_cast<char*>(TARNWICK_CLI_PATH)};
+    for (const std::string& Argument : Arguments)
+        Argv.push_back(const_cast<char*>(Argument.c_str()));
+    Argv.push_back(nullptr);
+
+    pid_t Child = 0;
+    const int Failure = posix_spawn(&Child, TARNWICK_CLI_PATH, &Actions, &Attributes, Argv.data(), environ);
+    posix_spawn_file_actions_destroy(&Actions);
+    posix_spawnattr_destroy(&Attributes);
+    if (Failure != 0)
+        throw std::system_error(Failure, std::generic_category(), "posix_spawn");
+    In.CloseRead();
+    Out.CloseWrite();
+    if (!Streams.Input)
+        In.CloseWrite();
+
+    TCliRun Result;
+    const TClock::time_point Deadline = TClock::now() + TimeLimit;
+    Exchange(In, Streams.Input.value_or(""), Out, Streams.OutputLimit, Result.Out, Deadline);
+    int WaitStatus = 0;
+    while (::waitpid(Child, &WaitStatus, WNOHANG) == 0) {
+        if (TClock::now() >= Deadline) {
+            Result.Hung = true;
+            ::kill(Child, SIGKILL);
+            ::waitpid(Child, &WaitStatus, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    Result.Status = WIFEXITED(WaitStatus) ? WEXITSTATUS(WaitStatus) : -1;
+    Result.Signal = WIFSIGNALED(WaitStatus) && !Result.Hung ? WTERMSIG(WaitStatus) : 0;
+    if (Streams.ErrorsPath.empty())
+        Result.Errors = ReadWholeFile(ErrorsFile);
+    return Result;
+}
