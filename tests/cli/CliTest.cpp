@@ -173,6 +173,21 @@ TEST_F(CliTest, RefusalsNameTheProgramAndTheFile)
     EXPECT_EQ(ReadWholeFile(Path("odd.bin")), "odd size");
 }
 
+// A missing input named as the output, or reached through the output as a
+// dangling link, is the file that the header creates: it is never read back.
+TEST_F(CliTest, BinToSreRefusesAnInputThatIsTheOutputItCreates)
+{
+    std::filesystem::create_symlink("new.x", Path("link.sre"));
+    for (const char* Output : {"new.x", "link.sre"}) {
+        std::filesystem::remove(Path("new.x"));
+        const TCliRun Result = Run({"bin2sre", "new.x", Output, "--kind", "unknown", "--ignore-format"});
+        EXPECT_EQ(Result.Status, 1) << Output;
+        EXPECT_EQ(Result.Errors,
+                  std::string("tarnwick-cli: ") + Output + ": Input and output must be different files.\n");
+        EXPECT_EQ(ReadWholeFile(Path("new.x")), "S00600004844521B\r\n") << Output;
+    }
+}
+
 // Recognition fails on a size of no kind; the way round it is named.
 TEST_F(CliTest, AnUnrecognisedSizeSaysWhichKindOptionConvertsIt)
 {
