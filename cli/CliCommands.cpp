@@ -9,6 +9,7 @@
 #include "ConversionDriver.h"
 #include "ErrorBox.h"
 #include "FirmwareCatalogue.h"
+#include "InspectionCommands.h"
 
 namespace {
 
@@ -58,6 +59,9 @@ int RunConversion(const TCliOptions& Options, std::ostream& Out, std::ostream& E
         return ExitFailure;
     }
     Host.ConversionEnded(true);
+    if (Options.VerifyOutput &&
+        VerifyConversionOutput(Request, Driver.FRecord.StartAddress(), Errors) != ExitSuccess)
+        return ExitFailure;
     if (Options.Verbose)
         Out << "Converted " << Options.InputName << " to " << Options.OutputName << ": "
             << KindCaption(Request.FirmwareKind) << ", " << Driver.FBufferSize << " bytes.\n";
@@ -100,6 +104,12 @@ int RunParsed(const TCliOptions& Options, std::ostream& Out, std::ostream& Error
         return ExitSuccess;
     case TCliCommand::Detect:
         return RunDetect(Options, Out, Errors);
+    case TCliCommand::Info:
+        return RunInfo(Options, Out, Errors);
+    case TCliCommand::Verify:
+        return RunVerify(Options, Out, Errors);
+    case TCliCommand::Diff:
+        return RunDiff(Options, Out, Errors);
     case TCliCommand::SreToBin:
     case TCliCommand::BinToSre:
         break;

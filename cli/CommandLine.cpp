@@ -11,10 +11,15 @@ const std::string_view UsageText =
     "  tarnwick-cli sre2bin INPUT OUTPUT [--kind KIND]\n"
     "  tarnwick-cli bin2sre INPUT OUTPUT [--kind KIND] [--ignore-format]\n"
     "  tarnwick-cli detect FILE\n"
+    "  tarnwick-cli info FILE... [--kind KIND] [--json]\n"
+    "  tarnwick-cli verify FILE [--kind KIND]\n"
+    "  tarnwick-cli diff FILE_A FILE_B [--kind KIND] [--json]\n"
     "  tarnwick-cli --help | --version\n"
     "\n"
     "Converts mobile-phone firmware images between Motorola S-record text (.sre)\n"
-    "and flat binary (.bin).\n"
+    "and flat binary (.bin), and checks them before flashing: info describes\n"
+    "files (kind, records, layout, SHA-256 of the image), verify says whether a\n"
+    "file is an intact firmware image, diff lists where two images differ.\n"
     "\n"
     "Options:\n"
     "  --kind KIND       auto (default: recognise INPUT by its size), unknown, j5,\n"
@@ -22,8 +27,11 @@ const std::string_view UsageText =
     "  --ignore-format   write the whole image as one run of records\n"
     "  --verbose         report a successful conversion on standard output\n"
     "  --quiet           show no progress bar\n"
+    "  --verify          sre2bin, bin2sre: read the output back and compare it\n"
+    "  --json            info, diff: one JSON object per file or comparison\n"
     "\n"
-    "Exit status: 0 success, 1 conversion failed or refused, 2 usage error.\n";
+    "Exit status: 0 success, 1 conversion failed or refused, 2 usage error;\n"
+    "diff: 0 images equal, 1 images differ, 2 trouble.\n";
 
 namespace {
 
@@ -59,6 +67,12 @@ std::optional<TCliCommand> ParseCommand(std::string_view Word)
         return TCliCommand::BinToSre;
     if (Word == "detect")
         return TCliCommand::Detect;
+    if (Word == "info")
+        return TCliCommand::Info;
+    if (Word == "verify")
+        return TCliCommand::Verify;
+    if (Word == "diff")
+        return TCliCommand::Diff;
     return std::nullopt;
 }
 
@@ -137,6 +151,10 @@ private:
             FOptions.Verbose = true;
         else if (Argument == "--quiet")
             FOptions.Quiet = true;
+        else if (Argument == "--json")
+            FOptions.Json = true;
+        else if (Argument == "--verify")
+            FOptions.VerifyOutput = true;
         else if (Argument == "--version")
             throw EUsageError("--version takes no other arguments");
         else if (Argument == "--kind")
@@ -162,6 +180,10 @@ private:
 
     void CheckPositionals()
     {
+        if (ReadsFiles(FOptions.Command)) {
+            CheckFileNames();
+            return;
+        }
         const std::size_t Expected = FOptions.Command == TCliCommand::Detect ? 1 : 2;
         if (FPositionals.size() < Expected)
             throw EUsageError(Expected == 1 ? "missing FILE" : "missing INPUT or OUTPUT");
@@ -172,8 +194,30 @@ private:
             FOptions.OutputName = std::move(FPositionals[1]);
     }
 
+    static bool ReadsFiles(TCliCommand Command)
+    {
+        return Command == TCliCommand::Info || Command == TCliCommand::Verify || Command == TCliCommand::Diff;
+    }
+
+    // info takes one file or more, verify one, diff two.
+    void CheckFileNames()
+    {
+        const std::size_t Least = FOptions.Command == TCliCommand::Diff ? 2 : 1;
+        const std::size_t Most = FOptions.Command == TCliCommand::Info ? FPositionals.size() : Least;
+        if (FPositionals.size() < Least)
+            throw EUsageError(Least == 2 ? "missing FILE_A or FILE_B" : "missing FILE");
+        if (FPositionals.size() > Most)
+            throw EUsageError("unexpected argument '" + FPositionals[Most] + "'");
+        FOptions.FileNames = std::move(FPositionals);
+    }
+
     void CheckOptionsFitCommand() const
     {
+        const bool Converts = FOptions.Command == TCliCommand::SreToBin || FOptions.Command == TCliCommand::BinToSre;
+        if (FOptions.VerifyOutput && !Converts)
+            throw EUsageError("--verify applies to sre2bin and bin2sre only");
+        if (FOptions.Json && FOptions.Command != TCliCommand::Info && FOptions.Command != TCliCommand::Diff)
+            throw EUsageError("--json applies to info and diff only");
         if (FOptions.IgnoreFormat && FOptions.Command != TCliCommand::BinToSre)
             throw EUsageError("--ignore-format applies to bin2sre only");
         if (FKindGiven && FOptions.Command == TCliCommand::Detect)

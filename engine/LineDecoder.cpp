@@ -51,7 +51,9 @@ bool TLineDecoder::Decode(std::string_view Line)
     FPresent = std::min(Digits.size() / 2, kMostPairsRead);
     FValid = DecodeHexPairs(Digits.data(), FPresent, FBytes.data());
     FNext = 0;
-    switch (Line.size() < 2 ? '\0' : Line[1]) {
+    const char Kind = Line.size() < 2 ? '\0' : Line[1];
+    FLastRecord = TLoadedRecord{Kind, 0, 0};
+    switch (Kind) {
     case '0': return DecodeS0();
     case '2': return DecodeS2();
     case '3': return DecodeS3();
@@ -201,6 +203,8 @@ std::uint8_t* TLineDecoder::ClaimBuffer(std::int64_t Offset, std::size_t Length)
 {
     if (Offset < 0 || Offset + static_cast<std::int64_t>(Length) > FBufferSize)
         RefuseRecord();
+    FLastRecord.Offset = static_cast<std::int32_t>(Offset);
+    FLastRecord.Length = static_cast<std::int32_t>(Length);
     return Length == 0 ? nullptr : FBuffer + Offset;
 }
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
-class TSRecord;
+#include "SRecord.h"
 
 class TLineDecoder {
 public:
@@ -25,6 +25,8 @@ public:
     bool Decode(std::string_view Line);
 
     std::int32_t Extent() const noexcept { return FExtent; }
+    // The record of the line decoded last: its kind and the bytes it stored.
+    const TLoadedRecord& LastRecord() const noexcept { return FLastRecord; }
 
 private:
     bool DecodeS0();
@@ -54,6 +56,7 @@ private:
     std::uint8_t* FBuffer;
     std::int32_t FBufferSize;
     std::int32_t FExtent = 0;
+    TLoadedRecord FLastRecord{};
 
     // The most byte pairs any decoder reads: count, 4 address bytes, 255
     // data bytes and the checksum of an S3 record.

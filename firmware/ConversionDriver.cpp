@@ -10,21 +10,10 @@
 #include "FileAccess.h"
 #include "ImageBuffer.h"
 #include "InOutError.h"
+#include "SRecordLayout.h"
 #include "ScopeExit.h"
 
 namespace {
-
-// The fixed Z5 layout reads up to the end of its first run, the highest one.
-constexpr std::int32_t Z5LayoutExtent = 0x360000 + 0x8918;
-
-// Image bytes that the kind's region layout reads: up to its last boundary.
-std::int32_t LayoutExtentOf(TFirmwareKind Kind)
-{
-    if (Kind == fkZ5)
-        return Z5LayoutExtent;
-    const std::span<const std::int32_t> Regions = RegionsOf(Kind);
-    return Regions.empty() ? 0 : Regions.back();
-}
 
 // A host may leave a service unset; it is then simply not called.
 template <typename TService, typename... TArgs>
@@ -95,7 +84,7 @@ public:
             ErrorAbort(Error.Operation == TIoOperation::Read ? "File read error."
                                                               : "File write error.");
         } catch (const std::bad_alloc&) {
-            ErrorAbort("Out of memory.");
+            ErrorAbort(OutOfMemoryText);
         } catch (...) {
             Abort();
         }
@@ -113,31 +102,11 @@ private:
     void ConvertBinToSre()
     {
         TSRecord& Record = FDriver.FRecord;
-        Record.SetSRecordName(FS3Mode ? "HDR" : "");
+        Record.SetSRecordName(HeaderTextOf(FRequest.FirmwareKind));
         Record.WriteHeaderRecord(FRequest.OutputName);
         FDriver.FBufferSize = Record.ReadBinFile(FRequest.InputName, FDriver.FBuffer, FDriver.FBufferSize);
-        WriteImageRecords();
-        if (FS3Mode)
-            Record.WriteEndRecord32(FRequest.OutputName);
-        else
-            Record.WriteEndRecord24(FRequest.OutputName);
-    }
-
-    void WriteImageRecords()
-    {
-        TSRecord& Record = FDriver.FRecord;
-        if (FRequest.IgnoreFormat) {
-            Record.WriteDataRecords(FRequest.OutputName, FDriver.FBuffer, 0, FDriver.FBufferSize, FS3Mode);
-            return;
-        }
-        const std::span<const std::int32_t> Regions = RegionsOf(FRequest.FirmwareKind);
-        if (Regions.empty())
-            ErrorAbort("Version not supported.");
-        // The recorded kind may no longer fit the input: never lay out an image
-        // that ends before its layout does.
-        if (FDriver.FBufferSize < LayoutExtentOf(FRequest.FirmwareKind))
-            ErrorAbort("Incorrect file format.");
-        Record.WriteRegions(FRequest.OutputName, FDriver.FBuffer, FDriver.FBufferSize, Regions, FS3Mode);
+        AppendImageRecords(Record, FRequest.OutputName, FDriver.FBuffer, FDriver.FBufferSize,
+                           FRequest.FirmwareKind, FRequest.IgnoreFormat);
     }
 
     TConversionDriver& FDriver;
@@ -190,10 +159,10 @@ void TConversionDriver::FRecordProgress(TSRecord* /*Sender*/, std::int32_t iValu
 
 void TConversionDriver::FRecordCheckSumError(TSRecord* /*Sender*/)
 {
-    ShowErrorBox("Check sum error.");
+    ShowErrorBox(CheckSumErrorText);
 }
 
 void TConversionDriver::FRecordOutOfMemory(TSRecord* /*Sender*/)
 {
-    ShowErrorBox("Out of memory.");
+    ShowErrorBox(OutOfMemoryText);
 }
