@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <new>
+#include <string_view>
 
 #include "Abort.h"
 #include "ConversionDriver.h"
@@ -142,10 +143,17 @@ TFileForm FormOf(const std::string& FileName)
     TFile File;
     OpenOrAbort(File, FileName, TFileMode::ReadOnly);
     char Block[kFormProbeBlock];
+    bool AtLineStart = true;
     while (const std::size_t Read = File.Read(Block, sizeof Block)) {
-        const char* First = std::find_if_not(Block, Block + Read, IsBlank);
-        if (First != Block + Read)
-            return *First == 'S' || *First == 's' ? TFileForm::SRecord : TFileForm::Binary;
+        for (const char Character : std::string_view(Block, Read)) {
+            if (Character == '\n')
+                AtLineStart = true;
+            else if (IsBlank(Character))
+                AtLineStart = false;
+            else
+                return AtLineStart && (Character == 'S' || Character == 's') ? TFileForm::SRecord
+                                                                             : TFileForm::Binary;
+        }
     }
     return TFileForm::Binary;
 }
