@@ -8,8 +8,8 @@
 
 const std::string_view UsageText =
     "Usage:\n"
-    "  tarnwick-cli sre2bin INPUT OUTPUT [--kind KIND]\n"
-    "  tarnwick-cli bin2sre INPUT OUTPUT [--kind KIND] [--ignore-format]\n"
+    "  tarnwick-cli sre2bin INPUT OUTPUT [--kind KIND] [--verify]\n"
+    "  tarnwick-cli bin2sre INPUT OUTPUT [--kind KIND] [--ignore-format] [--verify]\n"
     "  tarnwick-cli detect FILE\n"
     "  tarnwick-cli info FILE... [--kind KIND] [--json]\n"
     "  tarnwick-cli verify FILE [--kind KIND]\n"

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -39,26 +40,30 @@ struct TRun {
     std::string Errors;
 };
 
-// The files of every test: one image of each kind, made once.
+// The files of the tests, in one folder: for each kind used, a pseudo-random
+// image converted to KIND.sre and back to KIND.bin, made when first needed.
 class InspectionCliTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { GFolder = std::make_unique<TTempDirectory>(); }
+    static void TearDownTestSuite() { GFolder.reset(); }
+
+    static void MakeFirmware(std::initializer_list<const char*> Kinds)
     {
-        GFolder = std::make_unique<TTempDirectory>();
-        std::mt19937 Generator(13);
-        for (const char* Kind : {"j5", "j6", "j7", "z5", "z7", "full"}) {
-            std::string Image(static_cast<std::size_t>(BINSizes[KindOf(Kind)]), '\0');
+        for (const char* Kind : Kinds) {
+            const std::string Name(Kind);
+            if (std::filesystem::exists(Path(Name + ".bin")))
+                continue;
+            std::mt19937 Generator(13);
+            std::string Image(static_cast<std::size_t>(BINSizes[KindOf(Name)]), '\0');
             for (char& Byte : Image)
                 Byte = static_cast<char>(Generator() & 0xFF);
-            const std::string Name(Kind);
-            WriteWholeFile(*GFolder / (Name + "-source.bin"), Image);
+            WriteWholeFile(Path(Name + "-source.bin"), Image);
             // The .bin that a user has: what sre2bin makes of the .sre.
             const std::string Layout = Name == "full" ? " --ignore-format" : "";
             ASSERT_EQ(Cli("bin2sre " + Name + "-source.bin " + Name + ".sre --kind " + Name + Layout).Status, 0);
             ASSERT_EQ(Cli("sre2bin " + Name + ".sre " + Name + ".bin").Status, 0);
         }
     }
-    static void TearDownTestSuite() { GFolder.reset(); }
 
     static TFirmwareKind KindOf(const std::string& Keyword)
     {
@@ -108,6 +113,7 @@ std::unique_ptr<TTempDirectory> InspectionCliTest::GFolder;
 
 TEST_F(InspectionCliTest, EachKindReportsItsKindLayoutAndTheDigestOfItsImageInBothForms)
 {
+    MakeFirmware({"j5", "j6", "j7", "z5", "z7", "full"});
     for (const char* Kind : {"j5", "j6", "j7", "z5", "z7", "full"}) {
         const std::string Name(Kind);
         const TRun Run = Cli("info --json " + Name + ".sre " + Name + ".bin");
@@ -136,6 +142,7 @@ TEST_F(InspectionCliTest, EachKindReportsItsKindLayoutAndTheDigestOfItsImageInBo
 
 TEST_F(InspectionCliTest, ReportsRecordsAndRangesForPeople)
 {
+    MakeFirmware({"j5"});
     const TRun Run = Cli("info j5.sre");
     EXPECT_EQ(Run.Status, 0);
     EXPECT_EQ(Run.Out.substr(0, Run.Out.find("  sha256")),
@@ -169,6 +176,7 @@ std::string PatchDataByte(std::string Line, std::size_t ByteIndex)
 
 TEST_F(InspectionCliTest, AChangedByteWithItsChecksumFixedIsIntactInLayoutAndShownByDiff)
 {
+    MakeFirmware({"j5"});
     std::istringstream Text(ReadWholeFile(Path("j5.sre")));
     std::string Patched;
     std::string Line;
@@ -207,6 +215,7 @@ TEST_F(InspectionCliTest, AChangedByteWithItsChecksumFixedIsIntactInLayoutAndSho
 
 TEST_F(InspectionCliTest, TheSameImageWrittenByObjcopyIsIntactButNotInTheManufacturersLayout)
 {
+    MakeFirmware({"j5"});
     ASSERT_EQ(Shell("objcopy -I binary -O srec --srec-len=16 --srec-forceS3 --reverse-bytes=4 j5.bin objcopy.sre"), 0);
     const TJson Report = Info("objcopy.sre");
     EXPECT_EQ(Report["intact"], true);
@@ -228,6 +237,7 @@ TEST_F(InspectionCliTest, TheSameImageWrittenByObjcopyIsIntactButNotInTheManufac
 
 TEST_F(InspectionCliTest, VerifySaysWhatAFileIsOrNamesItsFirstFault)
 {
+    MakeFirmware({"j5", "z5"});
     std::string Broken = ReadWholeFile(Path("j5.sre"));
     char& Digit = Broken[18 + 80 + 77];  // the last checksum digit of line 3, behind S0 and one S3 line
     Digit = Digit == '0' ? '1' : '0';
@@ -260,6 +270,7 @@ TEST_F(InspectionCliTest, VerifySaysWhatAFileIsOrNamesItsFirstFault)
 // the output is closed, byte 50 of it is no longer what was written.
 TEST_F(InspectionCliTest, VerifyOutputCatchesADeviceThatChangesWhatWasWritten)
 {
+    MakeFirmware({"j5", "z5"});
     const struct {
         std::vector<std::string_view> Arguments;
         std::string Output;
