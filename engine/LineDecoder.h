@@ -25,8 +25,9 @@ public:
     bool Decode(std::string_view Line);
 
     std::int32_t Extent() const noexcept { return FExtent; }
-    // The record of the line decoded last: its kind and the bytes it stored.
-    const TLoadedRecord& LastRecord() const noexcept { return FLastRecord; }
+    // What Line, the line just decoded and accepted, stored: worked out from
+    // its decoded pairs only when asked, so that decoding pays nothing for it.
+    TLoadedRecord RecordOf(std::string_view Line) const noexcept;
 
 private:
     bool DecodeS0();
@@ -56,7 +57,6 @@ private:
     std::uint8_t* FBuffer;
     std::int32_t FBufferSize;
     std::int32_t FExtent = 0;
-    TLoadedRecord FLastRecord{};
 
     // The most byte pairs any decoder reads: count, 4 address bytes, 255
     // data bytes and the checksum of an S3 record.

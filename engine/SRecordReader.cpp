@@ -79,7 +79,7 @@ std::int32_t TSRecord::ReadSREFile(const std::string& FileName, std::uint8_t* Bu
             Abort();
         }
         if (OnRecordLoaded)
-            OnRecordLoaded(this, Decoder.LastRecord());
+            OnRecordLoaded(this, Decoder.RecordOf(Line));
         if (OnProgress)
             OnProgress(this, Decoder.Extent());
     }
