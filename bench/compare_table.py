@@ -14,8 +14,11 @@ from pathlib import Path
 
 OURS = "tarnwick-cli"
 FLOOR = "cp"
-# Least speed-up over each peer, most time over cp, most memory of ours.
+PEERS = ("objcopy", "srec_cat", "srec_info")
+# Least speed-up over each peer, most time over cp, most memory of ours: for
+# the conversions, not for info.
 TARGET_SPEEDUP = {"objcopy": 4.0, "srec_cat": 15.0}
+TARGETED_DIRECTIONS = ("sre2bin", "bin2sre")
 TARGET_OVER_FLOOR = 2.0
 TARGET_PEAK_MIB = 20.0
 TARGETED_IMAGES = ("J5", "Full")
@@ -43,21 +46,22 @@ def main():
     for (image, direction), commands in groups.items():
         medians = {name: statistics.median(c["times"]) for name, c in commands.items()}
         ours = medians[OURS]
+        targeted = image in TARGETED_IMAGES and direction in TARGETED_DIRECTIONS
         first = True
         for name, command in commands.items():
             peer_ratio = over_floor = ""
-            if name in TARGET_SPEEDUP:
+            if name in PEERS:
                 ratio = medians[name] / ours
                 peer_ratio = f"{ratio:.1f}"
-                if image in TARGETED_IMAGES and ratio < TARGET_SPEEDUP[name]:
+                if targeted and ratio < TARGET_SPEEDUP.get(name, 0):
                     misses.append(f"{image} {direction}: {name}/ours {ratio:.1f} < {TARGET_SPEEDUP[name]:g}")
             if name == OURS:
                 ratio = ours / medians[FLOOR]
                 over_floor = f"{ratio:.2f}"
-                if image in TARGETED_IMAGES and ratio > TARGET_OVER_FLOOR:
+                if targeted and ratio > TARGET_OVER_FLOOR:
                     misses.append(f"{image} {direction}: ours/cp {ratio:.2f} > {TARGET_OVER_FLOOR:g}")
                 peak = command["rss"] / 1024
-                if image == MEMORY_IMAGE and peak > TARGET_PEAK_MIB:
+                if image == MEMORY_IMAGE and direction in TARGETED_DIRECTIONS and peak > TARGET_PEAK_MIB:
                     misses.append(f"{image} {direction}: peak {peak:.1f} MiB > {TARGET_PEAK_MIB:g}")
             label = (f"{image:<6}{direction:<10}") if first else " " * 16
             print(f"{label}{name:<14}{medians[name] * 1000:>10.1f}{peer_ratio:>11}{over_floor:>9}"

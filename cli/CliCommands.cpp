@@ -10,6 +10,7 @@
 #include "ErrorBox.h"
 #include "FileOperands.h"
 #include "FirmwareCatalogue.h"
+#include "InspectionCommands.h"
 #include "StandardStreams.h"
 #include "TarnwickVersion.h"
 
@@ -64,6 +65,9 @@ int RunConversion(const TCliOptions& Options, std::ostream& Out, std::ostream& E
     const TFileOperand Output = OutputOperand(Options.OutputName);
     if (!Options.Kind && IsStream(Input.EngineName))
         throw EUsageError(Input.Shown + ": " + NoSizeToRecognise + "; name it with --kind KIND");
+    // Verification reads both files again; a stream goes by only once.
+    if (Options.VerifyOutput && (IsStream(Input.EngineName) || IsStream(Output.EngineName)))
+        throw EUsageError("--verify reads INPUT and OUTPUT again and cannot take a stream");
 
     TConsoleHost Host(Errors, ErrorsIsTerminal && !Options.Quiet);
     const TErrorBoxScope ErrorRoute([&Host](const std::string& Text) { Host.ShowError(Text); });
@@ -82,6 +86,9 @@ int RunConversion(const TCliOptions& Options, std::ostream& Out, std::ostream& E
         return ExitFailure;
     }
     Host.ConversionEnded(true);
+    if (Options.VerifyOutput &&
+        VerifyConversionOutput(Request, Driver.FRecord.StartAddress(), Errors) != ExitSuccess)
+        return ExitFailure;
     if (Options.Verbose) {
         // Never into the converted data.
         std::ostream& Report = Output.EngineName == StandardOutputName() ? Errors : Out;
@@ -131,6 +138,12 @@ int RunParsed(const TCliOptions& Options, std::ostream& Out, std::ostream& Error
         return ExitSuccess;
     case TCliCommand::Detect:
         return RunDetect(Options, Out, Errors);
+    case TCliCommand::Info:
+        return RunInfo(Options, Out, Errors);
+    case TCliCommand::Verify:
+        return RunVerify(Options, Out, Errors);
+    case TCliCommand::Diff:
+        return RunDiff(Options, Out, Errors);
     case TCliCommand::SreToBin:
     case TCliCommand::BinToSre:
         break;

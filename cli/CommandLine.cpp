@@ -8,13 +8,19 @@
 
 const std::string_view UsageText =
     "Usage:\n"
-    "  tarnwick-cli sre2bin INPUT OUTPUT [-k KIND]\n"
-    "  tarnwick-cli bin2sre INPUT OUTPUT [-k KIND] [--ignore-format]\n"
+    "  tarnwick-cli sre2bin INPUT OUTPUT [-k KIND] [--verify]\n"
+    "  tarnwick-cli bin2sre INPUT OUTPUT [-k KIND] [--ignore-format] [--verify]\n"
     "  tarnwick-cli detect FILE\n"
+    "  tarnwick-cli info FILE... [-k KIND] [--json]\n"
+    "  tarnwick-cli verify FILE [-k KIND]\n"
+    "  tarnwick-cli diff FILE_A FILE_B [-k KIND] [--json]\n"
     "  tarnwick-cli -h | --help | -V | --version\n"
     "\n"
     "Converts mobile-phone firmware images between Motorola S-record text (.sre)\n"
-    "and flat binary (.bin). INPUT or OUTPUT '-' is standard input or output.\n"
+    "and flat binary (.bin), and checks them before flashing: info describes\n"
+    "files (kind, records, layout, SHA-256 of the image), verify says whether a\n"
+    "file is an intact firmware image, diff lists where two images differ.\n"
+    "INPUT or OUTPUT '-' is standard input or output.\n"
     "\n"
     "Options:\n"
     "  -k, --kind KIND     auto (default: recognise INPUT by its size), unknown, j5,\n"
@@ -25,6 +31,8 @@ const std::string_view UsageText =
     "  -v, --verbose       report a successful conversion (on standard error when\n"
     "                      OUTPUT is standard output)\n"
     "  -q, --quiet         show no progress bar\n"
+    "      --verify        sre2bin, bin2sre: read the output back and compare it\n"
+    "      --json          info, diff: one JSON object per file or comparison\n"
     "  -h, --help          show this help\n"
     "  -V, --version       show the version\n"
     "\n"
@@ -32,7 +40,8 @@ const std::string_view UsageText =
     "'tarnwick-cli: FILE:LINE: text' for a fault in a line of S-record text.\n"
     "\n"
     "Exit status: 0 success, 1 conversion failed or refused, 2 usage error (also\n"
-    "a pipe as INPUT without --kind).\n";
+    "a pipe as INPUT without --kind); diff: 0 images equal, 1 images differ,\n"
+    "2 trouble.\n";
 
 namespace {
 
@@ -41,15 +50,23 @@ namespace {
 struct TCommandSyntax {
     std::string_view Word;
     TCliCommand Command;
-    std::size_t OperandCount;       // INPUT OUTPUT, or one FILE
+    std::size_t LeastOperands;
+    std::size_t MostOperands;       // Unlimited for info's FILE...
+    bool Converts;                  // INPUT OUTPUT; otherwise FILEs that are only read
     bool TakesKind;
     bool TakesIgnoreFormat;
+    bool TakesJson;
 };
 
-constexpr std::array<TCommandSyntax, 3> CommandSyntaxes{{
-    {"sre2bin", TCliCommand::SreToBin, 2, true, false},
-    {"bin2sre", TCliCommand::BinToSre, 2, true, true},
-    {"detect", TCliCommand::Detect, 1, false, false},
+constexpr std::size_t Unlimited = static_cast<std::size_t>(-1);
+
+constexpr std::array<TCommandSyntax, 6> CommandSyntaxes{{
+    {"sre2bin", TCliCommand::SreToBin, 2, 2, true, true, false, false},
+    {"bin2sre", TCliCommand::BinToSre, 2, 2, true, true, true, false},
+    {"detect", TCliCommand::Detect, 1, 1, false, false, false, false},
+    {"info", TCliCommand::Info, 1, Unlimited, false, true, false, true},
+    {"verify", TCliCommand::Verify, 1, 1, false, true, false, false},
+    {"diff", TCliCommand::Diff, 2, 2, false, true, false, true},
 }};
 
 constexpr std::array<std::string_view, FirmwareKindCount> KindKeywords{
@@ -181,6 +198,10 @@ private:
             FOptions.Verbose = true;
         else if (Argument == "--quiet")
             FOptions.Quiet = true;
+        else if (Argument == "--json")
+            FOptions.Json = true;
+        else if (Argument == "--verify")
+            FOptions.VerifyOutput = true;
         else if (Argument == "--version")
             throw EUsageError("--version takes no other arguments");
         else if (Argument == "--kind")
@@ -223,14 +244,25 @@ private:
 
     void CheckPositionals()
     {
-        const std::size_t Expected = FSyntax->OperandCount;
-        if (FPositionals.size() < Expected)
-            throw EUsageError(Expected == 1 ? "missing FILE" : "missing INPUT or OUTPUT");
-        if (FPositionals.size() > Expected)
-            throw EUsageError("unexpected argument '" + FPositionals[Expected] + "'");
-        FOptions.InputName = std::move(FPositionals[0]);
-        if (Expected == 2)
+        if (FPositionals.size() < FSyntax->LeastOperands)
+            throw EUsageError(MissingOperands());
+        if (FPositionals.size() > FSyntax->MostOperands)
+            throw EUsageError("unexpected argument '" + FPositionals[FSyntax->MostOperands] + "'");
+        if (FSyntax->Converts) {
+            FOptions.InputName = std::move(FPositionals[0]);
             FOptions.OutputName = std::move(FPositionals[1]);
+        } else if (FSyntax->Command == TCliCommand::Detect) {
+            FOptions.InputName = std::move(FPositionals[0]);
+        } else {
+            FOptions.FileNames = std::move(FPositionals);
+        }
+    }
+
+    const char* MissingOperands() const
+    {
+        if (FSyntax->Converts)
+            return "missing INPUT or OUTPUT";
+        return FSyntax->LeastOperands == 2 ? "missing FILE_A or FILE_B" : "missing FILE";
     }
 
     void CheckOptionsFitCommand() const
@@ -240,6 +272,10 @@ private:
             throw EUsageError("--ignore-format does not apply to " + Command);
         if (FKindGiven && !FSyntax->TakesKind)
             throw EUsageError("--kind does not apply to " + Command);
+        if (FOptions.VerifyOutput && !FSyntax->Converts)
+            throw EUsageError("--verify does not apply to " + Command);
+        if (FOptions.Json && !FSyntax->TakesJson)
+            throw EUsageError("--json does not apply to " + Command);
     }
 
     std::span<const std::string_view> FArguments;

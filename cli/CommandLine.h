@@ -6,10 +6,11 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "FirmwareCatalogue.h"
 
-enum class TCliCommand : std::uint8_t { Help, Version, Detect, SreToBin, BinToSre };
+enum class TCliCommand : std::uint8_t { Help, Version, Detect, SreToBin, BinToSre, Info, Verify, Diff };
 
 struct TCliOptions {
     TCliCommand Command = TCliCommand::Help;
@@ -19,6 +20,9 @@ struct TCliOptions {
     bool IgnoreFormat = false;
     bool Verbose = false;
     bool Quiet = false;
+    std::vector<std::string> FileNames;  // the files that info, verify and diff read
+    bool Json = false;                   // info and diff: one JSON object per result
+    bool VerifyOutput = false;           // sre2bin and bin2sre: read the output back
 };
 
 // A command line that does not fit the usage; what() says what is wrong.

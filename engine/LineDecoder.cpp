@@ -157,6 +157,24 @@ bool TLineDecoder::DecodeS8()
     return true;
 }
 
+TLoadedRecord TLineDecoder::RecordOf(std::string_view Line) const noexcept
+{
+    // Count and address as the decoder read them: a pair missing at the end
+    // of the line read as 0.
+    const auto Pair = [this](std::size_t Index) -> std::uint8_t { return Index < FPresent ? FBytes[Index] : 0; };
+    const std::array<std::uint8_t, 4> Address{Pair(1), Pair(2), Pair(3), Pair(4)};
+    const char Kind = Line[1];
+    switch (Kind) {
+    case '2':
+        return {Kind, static_cast<std::int32_t>(std::int64_t{BigEndian(Address.data(), 3)} - kS2AddressBase),
+                static_cast<std::uint8_t>(Pair(0) - 3u)};
+    case '3':
+        return {Kind, static_cast<std::int32_t>(BigEndian(Address.data(), 4)), static_cast<std::uint8_t>(Pair(0) - 5u)};
+    default:
+        return {Kind, 0, 0};
+    }
+}
+
 std::uint8_t TLineDecoder::ReadHexByte()
 {
     // Past the end of the line a byte reads as 0, and reading stays there.

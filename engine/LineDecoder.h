@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
-class TSRecord;
+#include "SRecord.h"
 
 class TLineDecoder {
 public:
@@ -25,6 +25,9 @@ public:
     bool Decode(std::string_view Line);
 
     std::int32_t Extent() const noexcept { return FExtent; }
+    // What Line, the line just decoded and accepted, stored: worked out from
+    // its decoded pairs only when asked, so that decoding pays nothing for it.
+    TLoadedRecord RecordOf(std::string_view Line) const noexcept;
 
 private:
     bool DecodeS0();

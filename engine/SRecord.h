@@ -20,6 +20,16 @@ class TSRecord;
 using TNotifyEvent = std::function<void(TSRecord* Sender)>;
 using TProgressEvent = std::function<void(TSRecord* Sender, std::int32_t iValue)>;
 
+// One record line that ReadSREFile accepted: its kind ('0', '2', '3', '7' or
+// '8') and, for a data record, the image bytes it stored. An S2 record stores
+// its own checksum byte behind its data, so Length is its count - 3.
+struct TLoadedRecord {
+    char Kind;
+    std::int32_t Offset;  // buffer offset of the first byte stored
+    std::int32_t Length;  // bytes stored; 0 for header and end records
+};
+using TRecordEvent = std::function<void(TSRecord* Sender, const TLoadedRecord& Record)>;
+
 class TSRecord {
 public:
     // Properties: read and written directly, no side effects.
@@ -32,6 +42,9 @@ public:
     TProgressEvent OnProgress;
     TNotifyEvent OnOutOfMemory;
     TNotifyEvent OnCheckSumError;
+    // After every record line accepted, before OnProgress: lets an inspector
+    // count records and collect the ranges they cover.
+    TRecordEvent OnRecordLoaded;
 
     // 1-based number of the line ReadSREFile is decoding; 0 outside a load.
     // Lets a host name the failing line ("in.sre:1234: Check sum error.").

@@ -79,6 +79,8 @@ std::int32_t TSRecord::ReadSREFile(const std::string& FileName, std::uint8_t* Bu
                 OnCheckSumError(this);
             Abort();
         }
+        if (OnRecordLoaded)
+            OnRecordLoaded(this, Decoder.RecordOf(Line));
         if (OnProgress)
             OnProgress(this, Decoder.Extent());
     }

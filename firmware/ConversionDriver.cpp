@@ -10,23 +10,12 @@
 #include "FileAccess.h"
 #include "ImageBuffer.h"
 #include "InOutError.h"
+#include "SRecordLayout.h"
 #include "ScopeExit.h"
 
 namespace {
 
 constexpr const char* SameFileMessage = "Input and output must be different files.";
-
-// The fixed Z5 layout reads up to the end of its first run, the highest one.
-constexpr std::int32_t Z5LayoutExtent = 0x360000 + 0x8918;
-
-// Image bytes that the kind's region layout reads: up to its last boundary.
-std::int32_t LayoutExtentOf(TFirmwareKind Kind)
-{
-    if (Kind == fkZ5)
-        return Z5LayoutExtent;
-    const std::span<const std::int32_t> Regions = RegionsOf(Kind);
-    return Regions.empty() ? 0 : Regions.back();
-}
 
 // A host may leave a service unset; it is then simply not called.
 template <typename TService, typename... TArgs>
@@ -97,7 +86,7 @@ public:
             ErrorAbort(Error.Operation == TIoOperation::Read ? "File read error."
                                                               : "File write error.");
         } catch (const std::bad_alloc&) {
-            ErrorAbort("Out of memory.");
+            ErrorAbort(OutOfMemoryText);
         } catch (...) {
             Abort();
         }
@@ -115,40 +104,20 @@ private:
     void ConvertBinToSre()
     {
         TSRecord& Record = FDriver.FRecord;
-        Record.SetSRecordName(FS3Mode ? "HDR" : "");
+        Record.SetSRecordName(HeaderTextOf(FRequest.FirmwareKind));
         Record.WriteHeaderRecord(FRequest.OutputName);
         // The output exists only now: an input that did not exist before, or a
         // dangling link, may have become the file just created.
         RefuseSameFile();
         FDriver.FBufferSize = Record.ReadBinFile(FRequest.InputName, FDriver.FBuffer, FDriver.FBufferSize);
-        WriteImageRecords();
-        if (FS3Mode)
-            Record.WriteEndRecord32(FRequest.OutputName);
-        else
-            Record.WriteEndRecord24(FRequest.OutputName);
+        AppendImageRecords(Record, FRequest.OutputName, FDriver.FBuffer, FDriver.FBufferSize,
+                           FRequest.FirmwareKind, FRequest.IgnoreFormat);
     }
 
     void RefuseSameFile() const
     {
         if (SameFile(FRequest.InputName, FRequest.OutputName))
             ErrorAbort(SameFileMessage);
-    }
-
-    void WriteImageRecords()
-    {
-        TSRecord& Record = FDriver.FRecord;
-        if (FRequest.IgnoreFormat) {
-            Record.WriteDataRecords(FRequest.OutputName, FDriver.FBuffer, 0, FDriver.FBufferSize, FS3Mode);
-            return;
-        }
-        const std::span<const std::int32_t> Regions = RegionsOf(FRequest.FirmwareKind);
-        if (Regions.empty())
-            ErrorAbort("Version not supported.");
-        // The recorded kind may no longer fit the input: never lay out an image
-        // that ends before its layout does.
-        if (FDriver.FBufferSize < LayoutExtentOf(FRequest.FirmwareKind))
-            ErrorAbort("Incorrect file format.");
-        Record.WriteRegions(FRequest.OutputName, FDriver.FBuffer, FDriver.FBufferSize, Regions, FS3Mode);
     }
 
     TConversionDriver& FDriver;
@@ -201,10 +170,10 @@ void TConversionDriver::FRecordProgress(TSRecord* /*Sender*/, std::int32_t iValu
 
 void TConversionDriver::FRecordCheckSumError(TSRecord* /*Sender*/)
 {
-    ShowErrorBox("Check sum error.");
+    ShowErrorBox(CheckSumErrorText);
 }
 
 void TConversionDriver::FRecordOutOfMemory(TSRecord* /*Sender*/)
 {
-    ShowErrorBox("Out of memory.");
+    ShowErrorBox(OutOfMemoryText);
 }

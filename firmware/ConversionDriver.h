@@ -9,6 +9,10 @@
 #include "FirmwareCatalogue.h"
 #include "SRecord.h"
 
+// How the driver words the two failures the engine reports by event.
+inline constexpr const char* CheckSumErrorText = "Check sum error.";
+inline constexpr const char* OutOfMemoryText = "Out of memory.";
+
 struct TConversionRequest {
     std::string InputName;
     std::string OutputName;

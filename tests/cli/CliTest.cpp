@@ -69,6 +69,10 @@ TEST_F(CliTest, AUsageErrorSaysWhatIsWrongAndShowsAShortUsage)
         {{"bin2sre", "a", "b", "--kind", "j9"}, "unknown kind 'j9'"},
         {{"bin2sre", "a", "b", "-k"}, "-k needs a value"},
         {{"-x", "detect", "a"}, "unknown option '-x'"},
+        {{"sre2bin", "a", "-", "-k", "j5", "--verify"},
+         "--verify reads INPUT and OUTPUT again and cannot take a stream"},
+        {{"bin2sre", "-", "b", "-k", "j5", "--verify"},
+         "--verify reads INPUT and OUTPUT again and cannot take a stream"},
     };
     for (const auto& [Arguments, Problem] : Cases) {
         const TCliRun Result = Run(Arguments);

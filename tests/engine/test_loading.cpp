@@ -48,6 +48,22 @@ TEST_F(Loading, RaisesProgressWithTheExtentAfterEveryRecordLine)
     EXPECT_EQ(Record.CurrentLine(), 0);
 }
 
+TEST_F(Loading, TellsEveryAcceptedRecordWithTheBytesItStored)
+{
+    std::vector<std::string> Seen;
+    Record.OnRecordLoaded = [&Seen](TSRecord*, const TLoadedRecord& Loaded) {
+        Seen.push_back(std::string(1, Loaded.Kind) + " " + std::to_string(Loaded.Offset) + " " +
+                       std::to_string(Loaded.Length));
+    };
+    // An ignored S0 (count 3); an S2 cut short, whose missing address byte
+    // reads as 0; an S2 storing its checksum behind its data; an S3 cut short
+    // (it stores zeros for its missing data, then fails its checksum).
+    const std::string Text = "S00600004844521B\r\nS0030000FC\r\n" + kRecordAt1000 +
+                             "\r\nS2084100\r\nS20841000001020304AC\r\nS804001234B5\r\nS3090000\r\n";
+    EXPECT_EQ(AbortMessages([&] { Load(Text); }), TMessages{});
+    EXPECT_EQ(Seen, (std::vector<std::string>{"0 0 0", "0 0 0", "3 4096 4", "2 0 5", "2 0 5", "8 0 0"}));
+}
+
 TEST_F(Loading, EndsLinesAtLineFeedsOnly)
 {
     const struct {

@@ -1,0 +1,50 @@
+#include "FileComparison.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "FileAccess.h"
+#include "FileOpening.h"
+
+namespace {
+
+constexpr std::size_t kBlockSize = 256 * 1024;
+
+}  // namespace
+
+bool FileHolds(const std::string& FileName, std::span<const std::uint8_t> Bytes)
+{
+    TFile File;
+    OpenOrAbort(File, FileName, TFileMode::ReadOnly);
+    std::vector<std::uint8_t> Block(kBlockSize);
+    for (std::size_t Done = 0;;) {
+        const std::size_t Read = File.Read(Block.data(), Block.size());
+        if (Read == 0)
+            return Done == Bytes.size();
+        if (Read > Bytes.size() - Done || std::memcmp(Block.data(), Bytes.data() + Done, Read) != 0)
+            return false;
+        Done += Read;
+    }
+}
+
+bool SameContents(const std::string& First, const std::string& Second)
+{
+    TFile FirstFile;
+    TFile SecondFile;
+    OpenOrAbort(FirstFile, First, TFileMode::ReadOnly);
+    OpenOrAbort(SecondFile, Second, TFileMode::ReadOnly);
+    if (FirstFile.Length() != SecondFile.Length())
+        return false;
+    std::vector<std::uint8_t> FirstBlock(kBlockSize);
+    std::vector<std::uint8_t> SecondBlock(kBlockSize);
+    for (;;) {
+        const std::size_t Read = FirstFile.Read(FirstBlock.data(), kBlockSize);
+        if (SecondFile.Read(SecondBlock.data(), kBlockSize) != Read ||
+            !std::equal(FirstBlock.begin(), FirstBlock.begin() + static_cast<std::ptrdiff_t>(Read),
+                        SecondBlock.begin()))
+            return false;
+        if (Read == 0)
+            return true;
+    }
+}

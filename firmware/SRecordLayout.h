@@ -1,0 +1,26 @@
+#pragma once
+// The S-record file Tarnwick writes for an image of a firmware kind: the
+// kind's header, its data records in the manufacturer's region layout (or the
+// whole image as one run) and its end record. Shared by the conversion driver
+// and by the checks that compare a file with what Tarnwick would write.
+
+#include <cstdint>
+#include <string>
+
+#include "FirmwareCatalogue.h"
+#include "SRecord.h"
+
+// "HDR" for the S3 style, empty for Z5.
+std::string HeaderTextOf(TFirmwareKind Kind);
+
+// Appends Buffer[0, Count) to the existing FileName: data records along the
+// kind's region table (one run from offset 0 when IgnoreFormat), then the end
+// record with the component's StartAddress. Refuses a kind without a table
+// ("Version not supported.") and an image that ends before its layout does
+// ("Incorrect file format.").
+void AppendImageRecords(TSRecord& Record, const std::string& FileName, const std::uint8_t* Buffer,
+                        std::int32_t Count, TFirmwareKind Kind, bool IgnoreFormat);
+
+// The whole file: the kind's header record, then AppendImageRecords.
+void WriteSRecordImage(TSRecord& Record, const std::string& FileName, const std::uint8_t* Buffer,
+                       std::int32_t Count, TFirmwareKind Kind, bool IgnoreFormat);
