@@ -18,6 +18,12 @@ namespace {
 
 constexpr const char* NoSizeToRecognise = "a stream's kind cannot be recognised by its size";
 
+// A standard stream, even one redirected to a file, or a pipe or device.
+bool ReadOnlyOnce(const std::string& EngineName)
+{
+    return EngineName == StandardInputName() || EngineName == StandardOutputName() || IsStream(EngineName);
+}
+
 std::string_view KindCaption(TFirmwareKind Kind)
 {
     // Entry 0 of the captions is a message, not a name.
@@ -66,7 +72,7 @@ int RunConversion(const TCliOptions& Options, std::ostream& Out, std::ostream& E
     if (!Options.Kind && IsStream(Input.EngineName))
         throw EUsageError(Input.Shown + ": " + NoSizeToRecognise + "; name it with --kind KIND");
     // Verification reads both files again; a stream goes by only once.
-    if (Options.VerifyOutput && (IsStream(Input.EngineName) || IsStream(Output.EngineName)))
+    if (Options.VerifyOutput && (ReadOnlyOnce(Input.EngineName) || ReadOnlyOnce(Output.EngineName)))
         throw EUsageError("--verify reads INPUT and OUTPUT again and cannot take a stream");
 
     TConsoleHost Host(Errors, ErrorsIsTerminal && !Options.Quiet);

@@ -4,6 +4,7 @@
 // given, shared with it and never reopened or truncated, so that pipes,
 // terminals and redirections (">>" included) work as the shell set them up.
 
+#include <optional>
 #include <string>
 
 #include "FileAccess.h"
@@ -18,7 +19,6 @@ const std::string& StandardOutputName();
 // regular files, folders and names that do not exist.
 bool IsStream(const std::string& FileName) noexcept;
 
-// For TFile: a new descriptor of the standard stream that FileName stands for
-// in Mode (-1 with errno set when that stream is closed), or NotAStandardStream.
-inline constexpr int NotAStandardStream = -2;
-int OpenStandardStream(const std::string& FileName, TFileMode Mode) noexcept;
+// The standard stream that FileName stands for when opened in Mode: standard
+// input for the reading modes, standard output for the writing ones.
+std::optional<TStandardStream> StandardStreamFor(const std::string& FileName, TFileMode Mode) noexcept;

@@ -1,9 +1,6 @@
 // tarnwick-cli through the real binary: results, messages, options and the
 // failure to deliver its output.
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,11 +9,27 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include "CliRunner.h"
 #include "CommandLine.h"
 #include "TestFiles.h"
 
 namespace {
+
+// Names in UTF-8 whatever the system's own encoding of paths.
+std::string ReadWholeFile(const std::filesystem::path& FileName)
+{
+    return ::ReadWholeFile(Utf8FromPath(FileName));
+}
+
+void WriteWholeFile(const std::filesystem::path& FileName, const std::string& Contents)
+{
+    ::WriteWholeFile(Utf8FromPath(FileName), Contents);
+}
 
 // A J5 image of pseudo-random bytes, the same in every run.
 std::string J5Image()
@@ -30,7 +43,7 @@ std::string J5Image()
 
 class CliTest : public ::testing::Test {
 protected:
-    std::filesystem::path Path(const std::string& Name) const { return FFolder.Path() / Name; }
+    std::filesystem::path Path(const std::string& Name) const { return FFolder.Path() / PathFromUtf8(Name); }
 
     // Runs tarnwick-cli in the test's folder; a run that hangs fails the test.
     TCliRun Run(const std::vector<std::string>& Arguments, TCliStreams Streams = {})
@@ -166,7 +179,9 @@ TEST_F(CliTest, RefusalsNameTheProgramAndTheFile)
         {{"bin2sre", "odd.bin", "./odd.bin", "--kind", "unknown", "--ignore-format"},
          "tarnwick-cli: Input and output must be different files.\n"},
         {{"bin2sre", "odd.bin", "", "--kind", "unknown"}, "tarnwick-cli: Please enter output file name.\n"},
+#ifndef _WIN32
         {{"sre2bin", "in.sre", "/dev/full", "-k", "j5"}, "tarnwick-cli: /dev/full: File write error.\n"},
+#endif
     };
     for (const TCase& Case : Cases) {
         const TCliRun Result = Run(Case.Arguments);
@@ -181,13 +196,17 @@ TEST_F(CliTest, RefusalsNameTheProgramAndTheFile)
 // dangling link, is the file that the header creates: it is never read back.
 TEST_F(CliTest, BinToSreRefusesAnInputThatIsTheOutputItCreates)
 {
+    std::vector<std::string> Outputs{"new.x"};
+#ifndef _WIN32  // Wine makes no symbolic links
     std::filesystem::create_symlink("new.x", Path("link.sre"));
-    for (const char* Output : {"new.x", "link.sre"}) {
+    Outputs.emplace_back("link.sre");
+#endif
+    for (const std::string& Output : Outputs) {
         std::filesystem::remove(Path("new.x"));
         const TCliRun Result = Run({"bin2sre", "new.x", Output, "--kind", "unknown", "--ignore-format"});
         EXPECT_EQ(Result.Status, 1) << Output;
         EXPECT_EQ(Result.Errors,
-                  std::string("tarnwick-cli: ") + Output + ": Input and output must be different files.\n");
+                  "tarnwick-cli: " + Output + ": Input and output must be different files.\n");
         EXPECT_EQ(ReadWholeFile(Path("new.x")), "S00600004844521B\r\n") << Output;
     }
 }
@@ -210,6 +229,39 @@ TEST_F(CliTest, AnUnrecognisedSizeSaysWhichKindOptionConvertsIt)
                            "tarnwick-cli: odd.bin: no firmware kind has this size; "
                            "'--kind KIND' converts it as that kind\n");
     EXPECT_NE(std::string(UsageText).find("no known size is written with --kind unknown"), std::string::npos);
+}
+
+TEST_F(CliTest, NamesWithNonAsciiLettersAndSpacesPassThroughUnchanged)
+{
+    // Windows hands a program its arguments in the ANSI code page unless it
+    // asks for UTF-16, and opens files by ANSI names the same way.
+    WriteWholeFile(Path("grüße in.sre"), S3Record);
+    WriteWholeFile(Path("Ω out.bin"), "an older and longer output");
+    const TCliRun Converted = Run({"sre2bin", "grüße in.sre", "Ω out.bin", "--kind", "z5", "--verbose"});
+    EXPECT_EQ(Converted.Status, 0);
+    EXPECT_EQ(Converted.Out, "Converted grüße in.sre to Ω out.bin: Z5 Firmware, 4 bytes.\n");
+    EXPECT_EQ(ReadWholeFile(Path("Ω out.bin")), "\xAA\xBB\xCC\xDD");
+
+    WriteWholeFile(Path("ä.sre"), "S3090000000AGBBCCDDD8\n");
+    EXPECT_EQ(Run({"sre2bin", "ä.sre", "Ω out.bin", "--kind", "j5"}).Errors,
+              "tarnwick-cli: ä.sre:1: Incorrect byte value.\n");
+}
+
+TEST_F(CliTest, TheSameFileUnderAnotherNameIsRefusedAndAnyOtherOutputReplaced)
+{
+    const std::string Image = J5Image();
+    WriteWholeFile(Path("j5.bin"), Image);
+    std::filesystem::create_hard_link(Path("j5.bin"), Path("j5 link.bin"));
+    const TCliRun Linked = Run({"bin2sre", "j5.bin", "j5 link.bin"});
+    EXPECT_EQ(Linked.Status, 1);
+    EXPECT_EQ(Linked.Errors, "tarnwick-cli: Input and output must be different files.\n");
+    EXPECT_TRUE(ReadWholeFile(Path("j5.bin")) == Image);
+
+    // An existing output that is another file is no reason to refuse.
+    WriteWholeFile(Path("j5.sre"), "older");
+    const TCliRun Replaced = Run({"bin2sre", "j5.bin", "j5.sre"});
+    EXPECT_EQ(Replaced.Status, 0) << Replaced.Errors;
+    EXPECT_EQ(std::filesystem::file_size(Path("j5.sre")), static_cast<std::uintmax_t>(SRESizes[fkJ5]));
 }
 
 TEST_F(CliTest, DetectFailsOnAFileOfNoKnownSize)
@@ -241,6 +293,7 @@ TEST_F(CliTest, OutputThatCannotBeWrittenFailsTheCommand)
     }
 }
 
+#ifndef _WIN32
 // Error output on a pseudo-terminal, read back once the child has ended.
 class TPseudoTerminal {
 public:
@@ -295,5 +348,12 @@ TEST_F(CliTest, DrawsAProgressBarOnlyOnATerminalAndNotWhenQuiet)
     EXPECT_EQ(Terminal.ReadAvailable(), "");
     ::close(KeepOpen);
 }
+
+#else
+TEST_F(CliTest, DrawsAProgressBarOnlyOnATerminalAndNotWhenQuiet)
+{
+    GTEST_SKIP() << "a console window cannot be handed to a child process and read back under Wine";
+}
+#endif
 
 }  // namespace

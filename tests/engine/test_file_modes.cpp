@@ -1,18 +1,26 @@
 // The mode in which each operation opens its file. The fault hook cannot tell
-// modes apart, so the descriptor's flags are read while the engine holds it:
+// modes apart, so the system is asked while the engine holds the file:
 // a read-only file must be refused by FileSizeOf and ReadBinFile (read and
 // write), yet load as S-record text (read only); outputs are only written, so
 // that a pipe as output has no reader but the one at its other end.
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-
 #include "EngineTestSupport.h"
 #include "FileAccess.h"
 #include "SRecord.h"
 
 namespace {
+
+// What the system can tell of Access: Windows sees writing and appending alike.
+THeldAccess Comparable(THeldAccess Access)
+{
+#ifdef _WIN32
+    if (Access == THeldAccess::Write || Access == THeldAccess::Append)
+        return THeldAccess::WriteOnly;
+#endif
+    return Access;
+}
 
 TEST(FileModes, EveryOperationOpensItsFileInItsMode)
 {
@@ -23,28 +31,28 @@ TEST(FileModes, EveryOperationOpensItsFileInItsMode)
     const struct {
         const char* Operation;
         std::function<void()> Action;
-        int Flags;
+        THeldAccess Access;
     } Cases[] = {
-        {"ReadSREFile", [&] { Record.ReadSREFile(FileName, Buffer.data(), 64, true); }, O_RDONLY},
-        {"FileSizeOf", [&] { Record.FileSizeOf(FileName); }, O_RDWR},
-        {"ReadBinFile", [&] { Record.ReadBinFile(FileName, Buffer.data(), 64); }, O_RDWR},
-        {"WriteBinFile", [&] { Record.WriteBinFile(FileName, Buffer.data(), 64); }, O_WRONLY},
-        {"WriteHeaderRecord", [&] { Record.WriteHeaderRecord(FileName); }, O_WRONLY},
+        {"ReadSREFile", [&] { Record.ReadSREFile(FileName, Buffer.data(), 64, true); }, THeldAccess::Read},
+        {"FileSizeOf", [&] { Record.FileSizeOf(FileName); }, THeldAccess::ReadWrite},
+        {"ReadBinFile", [&] { Record.ReadBinFile(FileName, Buffer.data(), 64); }, THeldAccess::ReadWrite},
+        {"WriteBinFile", [&] { Record.WriteBinFile(FileName, Buffer.data(), 64); }, THeldAccess::Write},
+        {"WriteHeaderRecord", [&] { Record.WriteHeaderRecord(FileName); }, THeldAccess::Write},
         {"WriteDataRecords", [&] { Record.WriteDataRecords(FileName, Buffer.data(), 0, 64, true); },
-         O_WRONLY | O_APPEND},
-        {"WriteEndRecord32", [&] { Record.WriteEndRecord32(FileName); }, O_WRONLY | O_APPEND},
-        {"WriteEndRecord24", [&] { Record.WriteEndRecord24(FileName); }, O_WRONLY | O_APPEND},
+         THeldAccess::Append},
+        {"WriteEndRecord32", [&] { Record.WriteEndRecord32(FileName); }, THeldAccess::Append},
+        {"WriteEndRecord24", [&] { Record.WriteEndRecord24(FileName); }, THeldAccess::Append},
     };
     for (const auto& Case : Cases) {
         WriteWholeFile(FileName, "S3090000000001020304EC\r\n");
-        std::vector<int> FlagsAtClose;
+        std::vector<THeldAccess> AccessAtClose;
         const TFileFaultScope Watch([&](TFileOp Op, const std::string& Name, std::int64_t) {
             if (Op == TFileOp::Close)
-                FlagsAtClose.push_back(OpenFlagsOf(Name));
+                AccessAtClose.push_back(HeldAccessOf(Name));
             return 0;
         });
         Case.Action();
-        EXPECT_EQ(FlagsAtClose, std::vector<int>{Case.Flags}) << Case.Operation;
+        EXPECT_EQ(AccessAtClose, std::vector<THeldAccess>{Comparable(Case.Access)}) << Case.Operation;
     }
 }
 

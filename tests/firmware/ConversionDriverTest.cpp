@@ -170,8 +170,10 @@ TEST_F(ConversionDriverTest, BinToSreNeverReadsBackTheOutputItCreated)
         {"missing input named as the output", Path("new.x"), Path("new.x"), [] {}},
         {"missing input spelled otherwise", Path("new.x"), Path("sub/../new.x"),
          [this] { std::filesystem::create_directory(Path("sub")); }},
+#ifndef _WIN32  // Wine makes no symbolic links
         {"dangling link as output to the input's name", Path("new.x"), Path("link.sre"),
          [this] { std::filesystem::create_symlink(Path("new.x"), Path("link.sre")); }},
+#endif
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
