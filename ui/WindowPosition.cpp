@@ -1,8 +1,6 @@
 #include "WindowPosition.h"
 
-#include <QPoint>
 #include <QVariant>
-#include <QWidget>
 
 namespace {
 
@@ -46,18 +44,16 @@ void TPositionSettings::WriteInteger(const QString& Section, const QString& Name
     FStore.setValue(KeyOf(Section, Name), QString::number(Value));
 }
 
-void ApplyStoredPosition(QWidget& Window, const TPositionSettings& Settings)
+TStoredPosition ReadPosition(const TPositionSettings& Settings)
 {
-    // Both are read before either is applied; 0 means "nothing stored".
-    const std::int32_t Top = Settings.ReadInteger(PositionSection, TopName, 0);
-    const std::int32_t Left = Settings.ReadInteger(PositionSection, LeftName, 0);
-    const QPoint Current = Window.pos();
-    Window.move(Left != 0 ? Left : Current.x(), Top != 0 ? Top : Current.y());
+    TStoredPosition Stored;
+    Stored.Top = Settings.ReadInteger(PositionSection, TopName, 0);
+    Stored.Left = Settings.ReadInteger(PositionSection, LeftName, 0);
+    return Stored;
 }
 
-void StorePosition(const QWidget& Window, TPositionSettings& Settings)
+void StorePosition(const QPoint& FrameCorner, TPositionSettings& Settings)
 {
-    // pos() of a top-level widget is its frame's top-left corner.
-    Settings.WriteInteger(PositionSection, TopName, Window.pos().y());
-    Settings.WriteInteger(PositionSection, LeftName, Window.pos().x());
+    Settings.WriteInteger(PositionSection, TopName, FrameCorner.y());
+    Settings.WriteInteger(PositionSection, LeftName, FrameCorner.x());
 }

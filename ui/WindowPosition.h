@@ -5,12 +5,11 @@
 // HKEY_CURRENT_USER\Software\Tarnwick; elsewhere Qt's native per-user store
 // for the organisation "Tarnwick" (on Linux ~/.config/Tarnwick.conf).
 
+#include <QPoint>
 #include <QSettings>
 #include <QString>
 
 #include <cstdint>
-
-class QWidget;
 
 class TPositionSettings {
 public:
@@ -26,9 +25,20 @@ private:
     QSettings FStore;
 };
 
-// Moves Window's frame to the stored edges; an edge stored as 0 (or not at
-// all) stays where it is. Applied as stored, even off every screen.
-void ApplyStoredPosition(QWidget& Window, const TPositionSettings& Settings);
+// The stored left and top edges of the window's frame; 0 means "nothing stored".
+struct TStoredPosition {
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
 
-// Stores the current edges of Window's frame.
-void StorePosition(const QWidget& Window, TPositionSettings& Settings);
+    // The stored edges, as they are (even off every screen); Current's where
+    // nothing is stored.
+    QPoint Over(const QPoint& Current) const
+    {
+        return {Left != 0 ? Left : Current.x(), Top != 0 ? Top : Current.y()};
+    }
+};
+
+TStoredPosition ReadPosition(const TPositionSettings& Settings);
+
+// Stores the edges of the window's frame, whose top-left corner is FrameCorner.
+void StorePosition(const QPoint& FrameCorner, TPositionSettings& Settings);

@@ -20,6 +20,7 @@
 #include "Dialogs.h"
 #include "ErrorBox.h"
 #include "Fonts.h"
+#include "FramePlacement.h"
 #include "WindowPosition.h"
 #include "unAbout.h"
 
@@ -121,6 +122,8 @@ void TfmMain::createWindow()
                    Qt::WindowCloseButtonHint);
     setFixedSize(464, 208);
     setFont(TahomaFont(11));
+    FPlacement = new TFramePlacement(
+        *this, [this](const QSize& FrameSize) { return CentredOnScreen(FrameSize); });
 }
 
 void TfmMain::createInputGroup()
@@ -248,12 +251,15 @@ void TfmMain::FormCreate()
 
 void TfmMain::FormActivate()
 {
-    ApplyStoredPosition(*this, *FSettings);
+    const TStoredPosition Stored = ReadPosition(*FSettings);
+    FPlacement->Retarget([this, Stored](const QSize& FrameSize) {
+        return Stored.Over(CentredOnScreen(FrameSize));
+    });
 }
 
 void TfmMain::FormDestroy()
 {
-    StorePosition(*this, *FSettings);
+    StorePosition(FPlacement->FrameGeometry().topLeft(), *FSettings);
     FSettings.reset();
 }
 
@@ -405,10 +411,6 @@ bool TfmMain::IsAccessKey(const QKeyEvent& Key) const
 
 bool TfmMain::event(QEvent* Event)
 {
-    if (Event->type() == QEvent::Show && !FShown) {
-        FShown = true;
-        CentreOnScreen();
-    }
     if (Event->type() == QEvent::WindowActivate && !FActivated) {
         FActivated = true;
         FormActivate();
@@ -416,14 +418,10 @@ bool TfmMain::event(QEvent* Event)
     return QWidget::event(Event);
 }
 
-// The whole window, frame included, as far as the frame is known before the
-// window is on the screen.
-void TfmMain::CentreOnScreen()
+QPoint TfmMain::CentredOnScreen(const QSize& FrameSize) const
 {
-    if (const QScreen* Screen = screen()) {
-        const QRect Frame = frameGeometry();
-        move(Screen->availableGeometry().center() - QPoint(Frame.width() / 2, Frame.height() / 2));
-    }
+    const QScreen* Screen = screen();
+    return Screen != nullptr ? CentredIn(Screen->availableGeometry(), FrameSize) : pos();
 }
 
 // Keys that no control took: Enter presses the default button, Esc the

@@ -24,6 +24,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class TFileDialog;
+class TFramePlacement;
 class TPositionSettings;
 
 class TfmMain : public QWidget {
@@ -96,13 +97,13 @@ private:
     void RunCommand(const std::function<void()>& Body);
     bool IsCommandShortcut(const QKeyEvent& Key) const;
     bool IsAccessKey(const QKeyEvent& Key) const;
-    void CentreOnScreen();
+    QPoint CentredOnScreen(const QSize& FrameSize) const;
 
     TConversionDriver FDriver;  // holds FRecord, FBuffer and FBufferSize
     std::int32_t FDirection = -1;
     TFirmwareKind FFirmwareKind = fkUnknown;
     std::unique_ptr<TPositionSettings> FSettings;
-    bool FShown = false;           // centred when first shown
+    TFramePlacement* FPlacement = nullptr;  // centred when first shown, then the stored position
     bool FActivated = false;       // FormActivate runs on the first activation only
     bool FCloseRequested = false;  // a close asked for while a conversion ran
     QPointer<QWidget> FFocusBeforeLock;  // given back when the controls are enabled again

@@ -9,14 +9,7 @@ program=$1
 fixture=$2
 source "${BASH_SOURCE[0]%/*}/XvfbSession.sh"
 
-work=$(mktemp -d)
-app_pid=""
-cleanup() {
-  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
+open_session
 
 "$fixture" "$work"
 start_xvfb "$work"
