@@ -87,7 +87,21 @@ QLineEdit* CreateNameEdit(QWidget* Parent, const char* Name)
 {
     auto* Edit = Place(new QLineEdit(Parent), Name, QRect(8, 18, 401, 21));
     Edit->setMaxLength(NameMaxLength);
+    // A longer chosen name lifts the limit (see ShowChosenName) until the
+    // text is within it again.
+    QObject::connect(Edit, &QLineEdit::textChanged, Edit, [Edit] {
+        if (Edit->maxLength() != NameMaxLength && Edit->text().size() <= NameMaxLength)
+            Edit->setMaxLength(NameMaxLength);
+    });
     return Edit;
+}
+
+// A name chosen in a dialog goes into its field whole: the field's limit is
+// for typing, and a cut name would be another file.
+void ShowChosenName(QLineEdit& Edit, const QString& Name)
+{
+    Edit.setMaxLength(std::max(NameMaxLength, static_cast<int>(Name.size())));
+    Edit.setText(Name);
 }
 
 }  // namespace
@@ -276,12 +290,13 @@ void TfmMain::acIFilenameExecute()
 // Ends the command silently (EAbort) when the file is refused or cannot be read.
 void TfmMain::AcceptInputFile(const QString& FileName)
 {
-    edIFilename->setText(FileName);
+    ShowChosenName(*edIFilename, FileName);
     FFirmwareKind = fkUnknown;
     {
         // The size probe words its own failure ("File not found.").
         TErrorBoxScope WindowBox([this](const std::string& Text) { ErrorBox(Text); });
-        FFirmwareKind = DetectFirmwareKind(LocalName(FileName), FDirection);
+        // The name in the field, which Convert will take too.
+        FFirmwareKind = DetectFirmwareKind(LocalName(edIFilename->text()), FDirection);
     }
     if (FFirmwareKind == fkUnknown) {
         edIFilename->clear();
@@ -300,7 +315,7 @@ void TfmMain::AcceptInputFile(const QString& FileName)
 void TfmMain::acOFilenameExecute()
 {
     if (saveDialog->Execute(this))
-        edOFilename->setText(saveDialog->FileName);
+        ShowChosenName(*edOFilename, saveDialog->FileName);
 }
 
 void TfmMain::cbDirectionChange(QComboBox* Sender)

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -34,6 +35,7 @@ private slots:
     void closeRequestedDuringAConversionWaitsForItsEnd();
     void handTypedNamesTakeTheKindOfTheLastDetection();
     void engineMessagesReachTheWindowsErrorBox();
+    void namesChosenInTheDialogsReachTheEngineWhole();
 
 private:
     template <class TControl>
@@ -229,6 +231,29 @@ void tst_Conversion::engineMessagesReachTheWindowsErrorBox()
     QVERIFY(Find<QGroupBox>("gbIFilename")->isEnabled());
     QVERIFY(Find<QPushButton>("btConvert")->isEnabled());  // the end of a conversion enables it
     QVERIFY(!QFileInfo::exists(OutputName()));
+}
+
+// Names longer than the fields' typing limit of 1,024 characters.
+void tst_Conversion::namesChosenInTheDialogsReachTheEngineWhole()
+{
+    QString Folder = FOutput->path();
+    while (Folder.size() <= 1024)
+        Folder += QLatin1Char('/') + QString(200, QLatin1Char('d'));
+    QVERIFY(QDir().mkpath(Folder));
+    const QString Input = Folder + QStringLiteral("/j5.sre");
+    const QString Output = Folder + QStringLiteral("/out.bin");
+    QVERIFY(QFile::link(FFixtures.filePath("j5.sre"), Input));
+
+    TFileDialog::SetNextFileName(Input);
+    QTest::mouseClick(Find<QPushButton>("btIFilename"), Qt::LeftButton);
+    TFileDialog::SetNextFileName(Output);
+    QTest::mouseClick(Find<QPushButton>("btOFilename"), Qt::LeftButton);
+    QCOMPARE(Find<QLineEdit>("edIFilename")->text(), Input);
+    QCOMPARE(Find<QLineEdit>("edOFilename")->text(), Output);
+    QTest::mouseClick(Find<QPushButton>("btConvert"), Qt::LeftButton);
+
+    QCOMPARE(FErrors->Texts, QStringList());
+    QVERIFY(ReadFile(Output) == ExpectedJ5Bin(FImage));
 }
 
 QTEST_MAIN(tst_Conversion)

@@ -70,6 +70,7 @@ private slots:
     void fullFlashStaysCheckedAcrossASwitch();
     void cancelledInputDialogEnablesConvert();
     void outputDialogFillsTheFieldOnly();
+    void typingStopsAtTheLimitAlsoAfterALongerChosenName();
     void realDialogsAddTheSuffixOfferTheLastNameAndConfirmOverwriting();
     void keyboard_data();
     void keyboard();
@@ -409,6 +410,22 @@ void tst_MainWindow::outputDialogFillsTheFieldOnly()
     QTest::mouseClick(Find<QPushButton>("btOFilename"), Qt::LeftButton);
     QCOMPARE(Find<QLineEdit>("edOFilename")->text(), Name);
     QVERIFY(FErrors->Texts.isEmpty());
+}
+
+void tst_MainWindow::typingStopsAtTheLimitAlsoAfterALongerChosenName()
+{
+    auto* Output = Find<QLineEdit>("edOFilename");
+    const QString Chosen = QLatin1Char('/') + QString(1100, QLatin1Char('c'));
+    TFileDialog::SetNextFileName(Chosen);
+    QTest::mouseClick(Find<QPushButton>("btOFilename"), Qt::LeftButton);
+    QCOMPARE(Output->text(), Chosen);
+
+    QTest::keyClick(Output, Qt::Key_End);
+    QTest::keyClicks(Output, "x");  // a full field takes nothing more
+    QCOMPARE(Output->text(), Chosen);
+    Output->selectAll();
+    QTest::keyClicks(Output, QString(1030, QLatin1Char('t')));
+    QCOMPARE(Output->text(), QString(1024, QLatin1Char('t')));
 }
 
 // The real file dialogs, once, to see their settings at work.
