@@ -17,6 +17,7 @@
 #include <array>
 
 #include "Abort.h"
+#include "ControlLook.h"
 #include "Dialogs.h"
 #include "ErrorBox.h"
 #include "Fonts.h"
@@ -115,6 +116,7 @@ TfmMain::TfmMain(QWidget* Parent)
     createSettingsGroup();
     createButtons();
     createProcessGroup();
+    DrawGroupTitlesOnTheFrame(*this);
     createActions();
     createDialogs();
     createTabOrder();
@@ -178,6 +180,16 @@ void TfmMain::createButtons()
     btConvert->setDefault(true);
     btConvert->setEnabled(false);
     btClose = CreateButton(this, "btClose", QStringLiteral("Close"), QRect(382, 176, 75, 25));
+    // Convert shows the default look whenever Enter presses it: always, but
+    // while another push button has the focus and takes Enter itself. (As an
+    // auto-default button it would lose that look for good on losing the focus.)
+    btConvert->setAutoDefault(false);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* Now) {
+        if (Now == nullptr || Now->window() != this)
+            return;
+        const auto* Button = qobject_cast<const QPushButton*>(Now);
+        btConvert->setDefault(Button == nullptr || Button == btConvert);
+    });
 }
 
 void TfmMain::createProcessGroup()
@@ -188,6 +200,7 @@ void TfmMain::createProcessGroup()
     pbProgress->setRange(0, 100);
     pbProgress->setValue(0);
     pbProgress->setTextVisible(false);
+    LookLikeAProgressBar(*pbProgress);
 }
 
 // The commands belong to the window, not to the buttons that carry them, so

@@ -41,10 +41,7 @@ private:
     template <class TControl>
     TControl* Find(const char* Name) const
     {
-        auto* Control = FWindow->findChild<TControl*>(QLatin1String(Name));
-        if (Control == nullptr)
-            qFatal("no control %s", Name);
-        return Control;
+        return FindControl<TControl>(*FWindow, Name);
     }
     // Chooses the J5 S-record file through the input dialog and names the output.
     void PrepareSreToBin();

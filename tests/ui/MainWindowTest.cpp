@@ -79,10 +79,7 @@ private:
     template <class TControl>
     TControl* Find(const char* Name) const
     {
-        auto* Control = FWindow->findChild<TControl*>(QLatin1String(Name));
-        if (Control == nullptr)
-            qFatal("no control %s", Name);
-        return Control;
+        return FindControl<TControl>(*FWindow, Name);
     }
     void ChooseDirection(int Direction);
     void ChooseInputFile(const QString& FileName);
