@@ -47,6 +47,8 @@ void TFramePlacement::Place()
         // Not on the screen yet: the widget is told the same place, so that
         // showing it does not move it back to its own idea of it.
         FWindow.move(Corner);
+    } else if (FrameGeometry().topLeft() == Corner) {
+        return;  // there already: a request would only make Qt guess anew
     }
     // A position that includes the frame also makes the window ask the
     // window manager to keep the frame's corner in place (north-west gravity).

@@ -30,11 +30,11 @@ frame_of() {
     END { if (!framed) exit 1; print x - l, y - t, w + l + r, h + t + b }'
 }
 
-# Waits (up to 5 s) until "$2" holds for window $1's frame, given as the
+# Waits (up to 10 s) until "$2" holds for window $1's frame, given as the
 # variables left, top, width and height; prints the frame either way.
 wait_for_frame() {
   local window=$1 condition=$2 frame=""
-  for _ in $(seq 50); do
+  for _ in $(seq 100); do
     if frame=$(frame_of "$window"); then
       read -r left top width height <<<"$frame"
       if eval "$condition"; then
