@@ -56,17 +56,22 @@ close_session() {
   rm -rf "$work"
 }
 
-# Starts openbox, a reparenting window manager, and waits until it manages
-# the display.
+# start_window_manager FOLDER starts openbox, a reparenting window manager,
+# with its messages in FOLDER, and waits (up to 30 s) until it manages the
+# display.
 start_window_manager() {
   require_tools openbox xprop
-  openbox --sm-disable >/dev/null 2>&1 &
+  openbox --sm-disable >"$1/openbox.log" 2>&1 &
   window_manager_pid=$!
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+  for _ in $(seq 300); do
+    case "$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" in
+      *"window id"*) return 0 ;;
+    esac
+    kill -0 "$window_manager_pid" 2>/dev/null || break
     sleep 0.1
   done
-  echo "openbox did not start" >&2
+  echo "openbox did not start:" >&2
+  cat "$1/openbox.log" >&2
   return 1
 }
 

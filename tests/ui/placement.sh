@@ -75,7 +75,7 @@ close_program() {
 }
 
 start_xvfb "$work"
-start_window_manager
+start_window_manager "$work"
 read -r screen_width screen_height < <(xwininfo -root | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
 
 # First start: nothing stored.

@@ -23,7 +23,7 @@ trap cleanup EXIT
 mkdir "$firmware"
 mv "$work/j5.sre" "$firmware/j5-firmware.sre"
 start_xvfb "$work"
-start_window_manager  # for the title bar
+start_window_manager "$work"  # for the title bar
 
 cd "$firmware"
 "$program" &
