@@ -1,8 +1,6 @@
 #include "WindowPosition.h"
 
-#include <QPoint>
 #include <QVariant>
-#include <QWidget>
 
 namespace {
 
@@ -40,16 +38,4 @@ void TPositionSettings::WriteInteger(const QString& Section, const QString& Name
                                      std::int32_t Value)
 {
     FStore.setValue(KeyOf(Section, Name), QString::number(Value));
-}
-
-void MoveFrame(QWidget& Window, std::optional<std::int32_t> Left, std::optional<std::int32_t> Top)
-{
-    const QPoint Current = Window.pos();
-    Window.move(Left.value_or(Current.x()), Top.value_or(Current.y()));
-}
-
-QPoint FramePosition(const QWidget& Window)
-{
-    // pos() of a top-level widget is its frame's top-left corner.
-    return Window.pos();
 }

@@ -5,14 +5,10 @@
 // HKEY_CURRENT_USER\Software\Tarnwick; elsewhere Qt's native per-user store
 // for the organisation "Tarnwick" (on Linux ~/.config/Tarnwick.conf).
 
-#include <QPoint>
 #include <QSettings>
 #include <QString>
 
 #include <cstdint>
-#include <optional>
-
-class QWidget;
 
 class TPositionSettings {
 public:
@@ -28,10 +24,3 @@ private:
     QSettings FStore;
 };
 
-// Moves Window's frame so that its left and top edges are at Left and Top;
-// an edge given as nothing stays where it is. Applied as given, even off
-// every screen.
-void MoveFrame(QWidget& Window, std::optional<std::int32_t> Left, std::optional<std::int32_t> Top);
-
-// The left and top edges of Window's frame.
-QPoint FramePosition(const QWidget& Window);

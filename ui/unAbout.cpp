@@ -5,8 +5,10 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QWindow>
 
 #include "Fonts.h"
+#include "FramePlacement.h"
 
 namespace {
 
@@ -43,6 +45,18 @@ void TfmAbout::createWindow()
                    Qt::WindowCloseButtonHint);
     setFixedSize(393, 177);
     setFont(TahomaFont(11));
+    if (const QWidget* Owner = parentWidget(); Owner != nullptr && Owner->windowHandle() != nullptr)
+        CentreOver(*Owner->windowHandle());
+}
+
+// The whole window over the whole owner. Until the window manager tells this
+// window's frame, it is taken to be like the owner's.
+void TfmAbout::CentreOver(const QWindow& Owner)
+{
+    new TFramePlacement(
+        *this,
+        [&Owner](const QSize& FrameSize) { return CentredIn(Owner.frameGeometry(), FrameSize); },
+        Owner.frameMargins());
 }
 
 void TfmAbout::createPanel()

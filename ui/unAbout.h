@@ -11,6 +11,7 @@ class QFont;
 class QFrame;
 class QLabel;
 class QPushButton;
+class QWindow;
 
 class TfmAbout : public QDialog {
     Q_OBJECT
@@ -43,4 +44,5 @@ private:
     QLabel* createLabel(const char* Name, const QString& Text, int Top, const QFont& Font);
     void createSiteLink();
     void createCloseButton();
+    void CentreOver(const QWindow& Owner);
 };

@@ -17,8 +17,10 @@
 
 #include <array>
 
+#include "ControlLook.h"
 #include "Dialogs.h"
 #include "Fonts.h"
+#include "FramePlacement.h"
 #include "WindowPosition.h"
 #include "unAbout.h"
 
@@ -82,7 +84,21 @@ QLineEdit* CreateNameEdit(QWidget* Parent, const char* Name)
 {
     auto* Edit = Place(new QLineEdit(Parent), Name, QRect(8, 18, 401, 21));
     Edit->setMaxLength(NameMaxLength);
+    // A longer chosen name lifts the limit (see ShowChosenName) until the
+    // text is within it again.
+    QObject::connect(Edit, &QLineEdit::textChanged, Edit, [Edit] {
+        if (Edit->maxLength() != NameMaxLength && Edit->text().size() <= NameMaxLength)
+            Edit->setMaxLength(NameMaxLength);
+    });
     return Edit;
+}
+
+// A name chosen in a dialog goes into its field whole: the field's limit is
+// for typing, and a cut name would be another file.
+void ShowChosenName(QLineEdit& Edit, const QString& Name)
+{
+    Edit.setMaxLength(std::max(NameMaxLength, static_cast<int>(Name.size())));
+    Edit.setText(Name);
 }
 
 }  // namespace
@@ -96,6 +112,7 @@ TfmMain::TfmMain(QWidget* Parent)
     createSettingsGroup();
     createButtons();
     createProcessGroup();
+    DrawGroupTitlesOnTheFrame(*this);
     createActions();
     createDialogs();
     createTabOrder();
@@ -117,6 +134,8 @@ void TfmMain::createWindow()
                    Qt::WindowCloseButtonHint);
     setFixedSize(464, 208);
     setFont(TahomaFont(11));
+    FPlacement = new TFramePlacement(
+        *this, [this](const QSize& FrameSize) { return CentredOnScreen(FrameSize); });
 }
 
 void TfmMain::createInputGroup()
@@ -155,6 +174,16 @@ void TfmMain::createButtons()
     btConvert = CreateButton(this, "btConvert", QStringLiteral("&Convert"), QRect(306, 176, 75, 25));
     btConvert->setDefault(true);
     btClose = CreateButton(this, "btClose", QStringLiteral("Close"), QRect(382, 176, 75, 25));
+    // Convert shows the default look whenever Enter presses it: always, but
+    // while another push button has the focus and takes Enter itself. (As an
+    // auto-default button it would lose that look for good on losing the focus.)
+    btConvert->setAutoDefault(false);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* Now) {
+        if (Now == nullptr || Now->window() != this)
+            return;
+        const auto* Button = qobject_cast<const QPushButton*>(Now);
+        btConvert->setDefault(Button == nullptr || Button == btConvert);
+    });
 }
 
 void TfmMain::createProcessGroup()
@@ -165,6 +194,7 @@ void TfmMain::createProcessGroup()
     pbProgress->setRange(0, 100);
     pbProgress->setValue(0);
     pbProgress->setTextVisible(false);
+    LookLikeAProgressBar(*pbProgress);
 }
 
 // The commands belong to the window, not to the buttons that carry them, so
@@ -234,9 +264,9 @@ TMainView TfmMain::View()
             ConfigureDialog(*saveDialog, Save);
         },
         .InputName = [this] { return LocalName(edIFilename->text()); },
-        .SetInputName = [this](const std::string& Name) { edIFilename->setText(DisplayName(Name)); },
+        .SetInputName = [this](const std::string& Name) { ShowChosenName(*edIFilename, DisplayName(Name)); },
         .OutputName = [this] { return LocalName(edOFilename->text()); },
-        .SetOutputName = [this](const std::string& Name) { edOFilename->setText(DisplayName(Name)); },
+        .SetOutputName = [this](const std::string& Name) { ShowChosenName(*edOFilename, DisplayName(Name)); },
         .OriginalChecked = [this] { return cbOriginal->isChecked(); },
         .SetOriginalChecked = [this](bool Checked) { cbOriginal->setChecked(Checked); },
         .SetOriginalEnabled = [this](bool Enabled) { cbOriginal->setEnabled(Enabled); },
@@ -264,11 +294,15 @@ TMainView TfmMain::View()
                                     Value);
         },
         .WindowEdges = [this] {
-            const QPoint Frame = FramePosition(*this);
+            const QPoint Frame = FPlacement->FrameGeometry().topLeft();
             return TWindowEdges{.Left = Frame.x(), .Top = Frame.y()};
         },
+        // An edge given as nothing keeps the centred place.
         .MoveWindow = [this](std::optional<std::int32_t> Left, std::optional<std::int32_t> Top) {
-            MoveFrame(*this, Left, Top);
+            FPlacement->Retarget([this, Left, Top](const QSize& FrameSize) {
+                const QPoint Centred = CentredOnScreen(FrameSize);
+                return QPoint(Left.value_or(Centred.x()), Top.value_or(Centred.y()));
+            });
         },
     };
 }
@@ -364,10 +398,6 @@ bool TfmMain::IsAccessKey(const QKeyEvent& Key) const
 
 bool TfmMain::event(QEvent* Event)
 {
-    if (Event->type() == QEvent::Show && !FShown) {
-        FShown = true;
-        CentreOnScreen();
-    }
     if (Event->type() == QEvent::WindowActivate && !FActivated) {
         FActivated = true;
         FormActivate();
@@ -375,14 +405,10 @@ bool TfmMain::event(QEvent* Event)
     return QWidget::event(Event);
 }
 
-// The whole window, frame included, as far as the frame is known before the
-// window is on the screen.
-void TfmMain::CentreOnScreen()
+QPoint TfmMain::CentredOnScreen(const QSize& FrameSize) const
 {
-    if (const QScreen* Screen = screen()) {
-        const QRect Frame = frameGeometry();
-        move(Screen->availableGeometry().center() - QPoint(Frame.width() / 2, Frame.height() / 2));
-    }
+    const QScreen* Screen = screen();
+    return Screen != nullptr ? CentredIn(Screen->availableGeometry(), FrameSize) : pos();
 }
 
 // Keys that no control took: Enter presses the default button, Esc the

@@ -25,6 +25,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class TFileDialog;
+class TFramePlacement;
 class TPositionSettings;
 
 class TfmMain : public QWidget {
@@ -100,11 +101,11 @@ private:
     bool IsCommandShortcut(const QKeyEvent& Key) const;
     bool IsAccessKey(const QKeyEvent& Key) const;
     bool FilesDroppedOnField(QObject* Field, QEvent* Event);
-    void CentreOnScreen();
+    QPoint CentredOnScreen(const QSize& FrameSize) const;
 
     TMainPresenter FPresenter;  // every decision, and the conversion driver
     std::unique_ptr<TPositionSettings> FSettings;
-    bool FShown = false;           // centred when first shown
+    TFramePlacement* FPlacement = nullptr;  // centred when first shown, then the stored position
     bool FActivated = false;       // FormActivate runs on the first activation only
     QPointer<QWidget> FFocusBeforeLock;  // given back when the controls are enabled again
 };

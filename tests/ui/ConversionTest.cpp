@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -35,15 +36,13 @@ private slots:
     void handTypedNamesTakeTheKindOfTheLastDetection();
     void engineMessagesReachTheWindowsErrorBox();
     void typedNamesOfOneNewFileAreRefused();
+    void namesChosenInTheDialogsReachTheEngineWhole();
 
 private:
     template <class TControl>
     TControl* Find(const char* Name) const
     {
-        auto* Control = FWindow->findChild<TControl*>(QLatin1String(Name));
-        if (Control == nullptr)
-            qFatal("no control %s", Name);
-        return Control;
+        return FindControl<TControl>(*FWindow, Name);
     }
     // Chooses the J5 S-record file through the input dialog and names the output.
     void PrepareSreToBin();
@@ -247,6 +246,29 @@ void tst_Conversion::typedNamesOfOneNewFileAreRefused()
     QCOMPARE(FErrors->Texts, QStringList{"Input and output must be different files."});
     QVERIFY(Find<QPushButton>("btConvert")->isEnabled());
     QCOMPARE(ReadFile(Name), QByteArray("S00600004844521B\r\n"));
+}
+
+// Names longer than the fields' typing limit of 1,024 characters.
+void tst_Conversion::namesChosenInTheDialogsReachTheEngineWhole()
+{
+    QString Folder = FOutput->path();
+    while (Folder.size() <= 1024)
+        Folder += QLatin1Char('/') + QString(200, QLatin1Char('d'));
+    QVERIFY(QDir().mkpath(Folder));
+    const QString Input = Folder + QStringLiteral("/j5.sre");
+    const QString Output = Folder + QStringLiteral("/out.bin");
+    QVERIFY(QFile::link(FFixtures.filePath("j5.sre"), Input));
+
+    TFileDialog::SetNextFileName(Input);
+    QTest::mouseClick(Find<QPushButton>("btIFilename"), Qt::LeftButton);
+    TFileDialog::SetNextFileName(Output);
+    QTest::mouseClick(Find<QPushButton>("btOFilename"), Qt::LeftButton);
+    QCOMPARE(Find<QLineEdit>("edIFilename")->text(), Input);
+    QCOMPARE(Find<QLineEdit>("edOFilename")->text(), Output);
+    QTest::mouseClick(Find<QPushButton>("btConvert"), Qt::LeftButton);
+
+    QCOMPARE(FErrors->Texts, QStringList());
+    QVERIFY(ReadFile(Output) == ExpectedJ5Bin(FImage));
 }
 
 QTEST_MAIN(tst_Conversion)

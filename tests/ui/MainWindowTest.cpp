@@ -72,6 +72,7 @@ private slots:
     void fullFlashStaysCheckedAcrossASwitch();
     void cancelledInputDialogEnablesConvert();
     void outputDialogFillsTheFieldOnly();
+    void typingStopsAtTheLimitAlsoAfterALongerChosenName();
     void realDialogsAddTheSuffixOfferTheLastNameAndConfirmOverwriting();
     void keyboard_data();
     void keyboard();
@@ -81,10 +82,7 @@ private:
     template <class TControl>
     TControl* Find(const char* Name) const
     {
-        auto* Control = FWindow->findChild<TControl*>(QLatin1String(Name));
-        if (Control == nullptr)
-            qFatal("no control %s", Name);
-        return Control;
+        return FindControl<TControl>(*FWindow, Name);
     }
     void ChooseDirection(int Direction);
     void ChooseInputFile(const QString& FileName);
@@ -413,6 +411,22 @@ void tst_MainWindow::outputDialogFillsTheFieldOnly()
     QTest::mouseClick(Find<QPushButton>("btOFilename"), Qt::LeftButton);
     QCOMPARE(Find<QLineEdit>("edOFilename")->text(), Name);
     QVERIFY(FErrors->Texts.isEmpty());
+}
+
+void tst_MainWindow::typingStopsAtTheLimitAlsoAfterALongerChosenName()
+{
+    auto* Output = Find<QLineEdit>("edOFilename");
+    const QString Chosen = QLatin1Char('/') + QString(1100, QLatin1Char('c'));
+    TFileDialog::SetNextFileName(Chosen);
+    QTest::mouseClick(Find<QPushButton>("btOFilename"), Qt::LeftButton);
+    QCOMPARE(Output->text(), Chosen);
+
+    QTest::keyClick(Output, Qt::Key_End);
+    QTest::keyClicks(Output, "x");  // a full field takes nothing more
+    QCOMPARE(Output->text(), Chosen);
+    Output->selectAll();
+    QTest::keyClicks(Output, QString(1030, QLatin1Char('t')));
+    QCOMPARE(Output->text(), QString(1024, QLatin1Char('t')));
 }
 
 // The real file dialogs, once, to see their settings at work.

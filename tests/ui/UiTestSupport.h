@@ -8,12 +8,12 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
 
 class QProgressBar;
-class QWidget;
 
 // Points the per-user settings at a temporary folder for the lifetime of the
 // object, so that no test reads or writes the user's own.
@@ -56,6 +56,16 @@ QByteArray ExpectedJ5Bin(const QByteArray& Image);
 
 // Shows Window and waits until it is the active window.
 bool ShowActive(QWidget& Window);
+
+// The control of Window named Name; ends the test run when there is none.
+template <class TControl>
+TControl* FindControl(const QWidget& Window, const char* Name)
+{
+    auto* Control = Window.findChild<TControl*>(QLatin1String(Name));
+    if (Control == nullptr)
+        qFatal("no control %s", Name);
+    return Control;
+}
 
 // Runs Action once from the event loop, as soon as the progress bar has
 // reached Position (that is, in the middle of a conversion).

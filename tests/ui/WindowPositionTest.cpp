@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTest>
+#include <QWindow>
 
 #include <climits>
 #include <memory>
@@ -117,6 +118,8 @@ void tst_WindowPosition::storedAtTheEndAsDecimalText()
         QVERIFY(ShowActive(Window));
         Window.move(-33, 44);
         QTRY_VERIFY(Near(Window.pos().x(), -33, Window) && Near(Window.pos().y(), 44, Window));
+        // Where the platform put it, once the widget has heard of it too.
+        QTRY_COMPARE(Window.pos(), Window.windowHandle()->framePosition());
         Final = Window.pos();
     }
     const QByteArray Stored = FSettings->Read();

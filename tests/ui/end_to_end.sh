@@ -11,14 +11,7 @@ program=$1
 fixture=$2
 source "${BASH_SOURCE[0]%/*}/XvfbSession.sh"
 
-work=$(mktemp -d)
-app_pid=""
-cleanup() {
-  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
+open_session
 
 # Waits for the program to end by itself after the conversion, successfully.
 wait_for_tarnwick() {

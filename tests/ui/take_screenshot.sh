@@ -23,9 +23,7 @@ trap cleanup EXIT
 mkdir "$firmware"
 mv "$work/j5.sre" "$firmware/j5-firmware.sre"
 start_xvfb "$work"
-openbox --sm-disable &
-pids+=($!)
-sleep 1  # let the window manager take the display
+start_window_manager "$work"  # for the title bar
 
 cd "$firmware"
 "$program" &

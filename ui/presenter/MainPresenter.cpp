@@ -123,7 +123,8 @@ void TMainPresenter::AcceptInputFile(const std::string& FileName)
     {
         // The size probe words its own failure ("File not found.").
         const TErrorBoxScope WindowBox(FView.ErrorBox);
-        FFirmwareKind = DetectFirmwareKind(FileName, FDirection);
+        // The name as the field holds it, which Convert takes too.
+        FFirmwareKind = DetectFirmwareKind(FView.InputName(), FDirection);
     }
     if (FFirmwareKind == fkUnknown) {
         FView.SetInputName({});
