@@ -70,3 +70,24 @@ for output in "C:\\$c_name\\.\\SAME.BIN" "C:\\$c_name\\link.bin" "${c_folder}/sa
 done
 cmp "образ j5.bin" "$c_folder/same.bin" || fail "a refused conversion changed its input"
 echo "the same file under three other names is refused"
+
+# "-" is standard input and output, here files that Wine hands over.
+windows bin2sre - windows/stdin.sre -k j5 <"образ j5.bin"
+cmp linux/j5.sre windows/stdin.sre || fail "bin2sre from standard input differs"
+windows sre2bin linux/j5.sre - -k j5 >windows/stdout.bin
+cmp linux/j5.bin windows/stdout.bin || fail "sre2bin to standard output differs"
+echo "standard input and output as on Linux"
+
+# The checks before flashing say the same as on Linux, word for word.
+cp linux/z5.bin changed.bin
+printf '\x5A' | dd of=changed.bin bs=1 seek=4660 conv=notrunc status=none
+for command in "info --json linux/j5.sre linux/j5.bin linux/z5.sre" "verify linux/z7.sre" \
+               "diff linux/z5.sre linux/z5.bin" "diff linux/z5.sre changed.bin"; do
+  read -ra words <<<"$command"
+  expected_status=0 status=0
+  expected=$("$linux_cli" "${words[@]}" 2>&1) || expected_status=$?
+  said=$(windows "${words[@]}" 2>&1) || status=$?
+  [ "$status" -eq "$expected_status" ] || fail "$command: exit status $status, on Linux $expected_status"
+  [ "$said" = "$expected" ] || fail "$command: said '$said', on Linux '$expected'"
+done
+echo "info, verify and diff as on Linux"
