@@ -1,15 +1,17 @@
 // tarnwick-cli: converts firmware images between S-record text and flat binary.
 
-#include <unistd.h>
-
 #include <iostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "CliCommands.h"
+#include "Console.h"
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string_view> Arguments(argv + 1, argv + argc);
-    return RunCli(Arguments, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
+    UseUtf8Console();
+    const std::vector<std::string> Arguments = CommandLineArguments(argc, argv);
+    const std::vector<std::string_view> Views(Arguments.begin(), Arguments.end());
+    return RunCli(Views, std::cout, std::cerr, ErrorsGoToTerminal());
 }

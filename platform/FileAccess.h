@@ -2,7 +2,9 @@
 // Files as the engine needs them: opened in one of four modes, read and
 // written in blocks, always closed (RAII). Every system call goes through a
 // fault hook so that tests can make it fail; sessions run as root, whom
-// permission bits do not stop.
+// permission bits do not stop. Names are UTF-8 on every system; files are
+// always binary (no line-end or end-of-file translation). POSIX and Win32
+// each have their own implementation of this header.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,9 +21,19 @@ enum class TFileMode : std::uint8_t {
 
 enum class TFileOp : std::uint8_t { Open, Read, Write, Close };
 
+// The process's standard streams, for a file name of "-".
+enum class TStandardStream : std::uint8_t { Input, Output };
+
+#ifdef _WIN32
+using TFileHandle = std::intptr_t;  // a HANDLE's value; INVALID_HANDLE_VALUE is -1
+#else
+using TFileHandle = int;            // a descriptor
+#endif
+
 // Called before each system call with the file's name and the byte position
 // the call starts at (0 for Open and Close). A non-zero result makes that call
-// fail with this errno instead of being made.
+// fail with this errno instead of being made. Windows errors are reported as
+// the errno that stands for them (ERROR_DISK_FULL as ENOSPC, and so on).
 using TFileFaultHook =
     std::function<int(TFileOp Op, const std::string& FileName, std::int64_t Position)>;
 
@@ -52,6 +64,9 @@ public:
     // False when the file cannot be opened in Mode, whatever the cause
     // (missing file or folder, a folder, no permission, injected fault).
     [[nodiscard]] bool Open(const std::string& FileName, TFileMode Mode) noexcept;
+    // Opens a duplicate of the process's standard input or output, called
+    // Name in messages; closing it leaves the process's own stream open.
+    [[nodiscard]] bool OpenStandard(TStandardStream Stream, const std::string& Name) noexcept;
     [[nodiscard]] bool IsOpen() const noexcept { return FHandle >= 0; }
 
     // Reads up to Count bytes; fewer only at the end of the file. EInOutError on failure.
@@ -66,12 +81,16 @@ public:
     const std::string& FileName() const noexcept { return FFileName; }
 
 private:
-    int FHandle = -1;
+    // Closes what is open and asks the fault hook; false (errno set) when it refuses.
+    bool PrepareOpen(const std::string& FileName) noexcept;
+
+    TFileHandle FHandle = -1;
     std::string FFileName;
     std::int64_t FPosition = 0;
     bool FWritten = false;
 };
 
-// Whether the two names refer to one existing file (same device and inode),
-// however they are spelled. False when either does not exist.
+// Whether the two names refer to one existing file (same device and inode;
+// on Windows same volume serial number and file index), however they are
+// spelled, hard links included. False when either does not exist.
 bool SameFile(const std::string& First, const std::string& Second) noexcept;

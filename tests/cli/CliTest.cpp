@@ -1,46 +1,34 @@
 // tarnwick-cli as a user runs it: a child process in a folder of its own,
 // with its output, error output and exit status captured.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <stdexcept>
 #include <string>
-#include <system_error>
 #include <vector>
 
-#include "CommandLine.h"
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
-extern char** environ;
+#include "ChildProcess.h"
+#include "CommandLine.h"
+#include "TestFiles.h"
 
 namespace {
 
-struct TCliRun {
-    int Status = -1;
-    std::string Out;
-    std::string Errors;
-};
+using TCliRun = TChildRun;
 
 std::string ReadWholeFile(const std::filesystem::path& FileName)
 {
-    std::ifstream Stream(FileName, std::ios::binary);
-    std::string Contents(static_cast<std::size_t>(std::filesystem::file_size(FileName)), '\0');
-    Stream.read(Contents.data(), static_cast<std::streamsize>(Contents.size()));
-    return Contents;
+    return ::ReadWholeFile(Utf8FromPath(FileName));
 }
 
 void WriteWholeFile(const std::filesystem::path& FileName, const std::string& Contents)
 {
-    std::ofstream(FileName, std::ios::binary | std::ios::trunc) << Contents;
+    ::WriteWholeFile(Utf8FromPath(FileName), Contents);
 }
 
 // A J5 image of pseudo-random bytes, the same in every run.
@@ -55,63 +43,16 @@ std::string J5Image()
 
 class CliTest : public ::testing::Test {
 protected:
-    CliTest()
-    {
-        std::string Template =
-            (std::filesystem::temp_directory_path() / "tarnwick-cli-XXXXXX").string();
-        if (::mkdtemp(Template.data()) == nullptr)
-            throw std::runtime_error("cannot create a temporary folder");
-        FFolder = Template;
-    }
-    ~CliTest() override
-    {
-        std::error_code Ignored;
-        std::filesystem::remove_all(FFolder, Ignored);
-    }
-
-    std::filesystem::path Path(const std::string& Name) const { return FFolder / Name; }
+    std::filesystem::path Path(const std::string& Name) const { return FFolder.Path() / PathFromUtf8(Name); }
 
     // Runs tarnwick-cli in the test's folder. Errors go to ErrorsPath when
     // given (a terminal, say), to a file that is read back otherwise.
     TCliRun Run(const std::vector<std::string>& Arguments, const std::string& ErrorsPath = "")
     {
-        const std::string OutFile = Path("cli.out").string();
-        const std::string ErrorsFile = ErrorsPath.empty() ? Path("cli.err").string() : ErrorsPath;
-        posix_spawn_file_actions_t Actions;
-        posix_spawn_file_actions_init(&Actions);
-        posix_spawn_file_actions_addopen(&Actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&Actions, STDOUT_FILENO, OutFile.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&Actions, STDERR_FILENO, ErrorsFile.c_str(),
-                                         ErrorsPath.empty() ? O_WRONLY | O_CREAT | O_TRUNC : O_RDWR,
-                                         0644);
-        posix_spawn_file_actions_addchdir_np(&Actions, FFolder.c_str());
-
-        std::vector<char*> Argv{const_cast<char*>(TARNWICK_CLI_PATH)};
-        for (const std::string& Argument : Arguments)
-            Argv.push_back(const_cast<char*>(Argument.c_str()));
-        Argv.push_back(nullptr);
-
-        pid_t Child = 0;
-        const int Failure =
-            posix_spawn(&Child, TARNWICK_CLI_PATH, &Actions, nullptr, Argv.data(), environ);
-        posix_spawn_file_actions_destroy(&Actions);
-        if (Failure != 0)
-            throw std::system_error(Failure, std::generic_category(), "posix_spawn");
-        int WaitStatus = 0;
-        while (::waitpid(Child, &WaitStatus, 0) < 0 && errno == EINTR) {
-        }
-
-        TCliRun Result;
-        Result.Status = WIFEXITED(WaitStatus) ? WEXITSTATUS(WaitStatus) : -1;
-        Result.Out = ReadWholeFile(OutFile);
-        if (ErrorsPath.empty())
-            Result.Errors = ReadWholeFile(ErrorsFile);
-        std::filesystem::remove(OutFile);
-        return Result;
+        return RunChild(TARNWICK_CLI_PATH, Arguments, FFolder.Path(), ErrorsPath);
     }
 
-    std::filesystem::path FFolder;
+    TTempDirectory FFolder;
 };
 
 const std::string S3Record = "S30900000000AABBCCDDE8\n";  // AA BB CC DD at offset 0
@@ -224,6 +165,38 @@ TEST_F(CliTest, RefusalsPrintTheWindowsTextAlone)
     EXPECT_EQ(ReadWholeFile(Path("odd.bin")), "odd size");
 }
 
+TEST_F(CliTest, NamesWithNonAsciiLettersAndSpacesPassThroughUnchanged)
+{
+    // Windows hands a program its arguments in the ANSI code page unless it
+    // asks for UTF-16, and opens files by ANSI names the same way.
+    WriteWholeFile(Path("grüße in.sre"), S3Record);
+    WriteWholeFile(Path("Ω out.bin"), "an older and longer output");
+    const TCliRun Converted = Run({"sre2bin", "grüße in.sre", "Ω out.bin", "--kind", "z5", "--verbose"});
+    EXPECT_EQ(Converted.Status, 0);
+    EXPECT_EQ(Converted.Out, "Converted grüße in.sre to Ω out.bin: Z5 Firmware, 4 bytes.\n");
+    EXPECT_EQ(ReadWholeFile(Path("Ω out.bin")), "\xAA\xBB\xCC\xDD");
+
+    WriteWholeFile(Path("ä.sre"), "S3090000000AGBBCCDDD8\n");
+    EXPECT_EQ(Run({"sre2bin", "ä.sre", "Ω out.bin", "--kind", "j5"}).Errors, "ä.sre:1: Incorrect byte value.\n");
+}
+
+TEST_F(CliTest, TheSameFileUnderAnotherNameIsRefusedAndAnyOtherOutputReplaced)
+{
+    const std::string Image = J5Image();
+    WriteWholeFile(Path("j5.bin"), Image);
+    std::filesystem::create_hard_link(Path("j5.bin"), Path("j5 link.bin"));
+    const TCliRun Linked = Run({"bin2sre", "j5.bin", "j5 link.bin"});
+    EXPECT_EQ(Linked.Status, 1);
+    EXPECT_EQ(Linked.Errors, "Input and output must be different files.\n");
+    EXPECT_TRUE(ReadWholeFile(Path("j5.bin")) == Image);
+
+    // An existing output that is another file is no reason to refuse.
+    WriteWholeFile(Path("j5.sre"), "older");
+    const TCliRun Replaced = Run({"bin2sre", "j5.bin", "j5.sre"});
+    EXPECT_EQ(Replaced.Status, 0) << Replaced.Errors;
+    EXPECT_EQ(std::filesystem::file_size(Path("j5.sre")), static_cast<std::uintmax_t>(SRESizes[fkJ5]));
+}
+
 TEST_F(CliTest, DetectFailsOnAFileOfNoKnownSize)
 {
     WriteWholeFile(Path("odd.bin"), "odd size");
@@ -238,6 +211,7 @@ TEST_F(CliTest, DetectFailsOnAFileOfNoKnownSize)
     EXPECT_EQ(Missing.Errors, "File not found.\n");
 }
 
+#ifndef _WIN32
 // Error output on a pseudo-terminal, read back once the child has ended.
 class TPseudoTerminal {
 public:
@@ -292,5 +266,11 @@ TEST_F(CliTest, DrawsAProgressBarOnlyOnATerminalAndNotWhenQuiet)
     EXPECT_EQ(Terminal.ReadAvailable(), "");
     ::close(KeepOpen);
 }
+#else
+TEST_F(CliTest, DrawsAProgressBarOnlyOnATerminalAndNotWhenQuiet)
+{
+    GTEST_SKIP() << "a console window cannot be handed to a child process and read back under Wine";
+}
+#endif
 
 }  // namespace

@@ -3,9 +3,7 @@
 // reads and writes, recorded error boxes and events, descriptor counts and
 // the open mode of a file while the engine holds it.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -128,23 +126,3 @@ struct TEventLog {
     std::int32_t FailedLine = 0;
 };
 
-// The access flags (O_ACCMODE and O_APPEND) of the descriptor this process
-// holds on FileName, or -1 when it holds none.
-inline int OpenFlagsOf(const std::string& FileName)
-{
-    const auto Wanted = std::filesystem::weakly_canonical(FileName);
-    for (const auto& Entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code Error;
-        if (std::filesystem::read_symlink(Entry.path(), Error) != Wanted)
-            continue;
-        std::ifstream Info("/proc/self/fdinfo/" + Entry.path().filename().string());
-        for (std::string Key; Info >> Key;) {
-            if (Key == "flags:") {
-                std::string Octal;
-                Info >> Octal;
-                return static_cast<int>(std::stol(Octal, nullptr, 8)) & (O_ACCMODE | O_APPEND);
-            }
-        }
-    }
-    return -1;
-}

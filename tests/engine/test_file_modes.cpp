@@ -1,11 +1,9 @@
 // The mode in which each operation opens its file. The fault hook cannot tell
-// modes apart, so the descriptor's flags are read while the engine holds it:
+// modes apart, so the system is asked while the engine holds the file:
 // a read-only file must be refused by FileSizeOf and ReadBinFile (read and
 // write), yet load as S-record text (read only).
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
 
 #include "EngineTestSupport.h"
 #include "FileAccess.h"
@@ -22,28 +20,28 @@ TEST(FileModes, EveryOperationOpensItsFileInItsMode)
     const struct {
         const char* Operation;
         std::function<void()> Action;
-        int Flags;
+        THeldAccess Access;
     } Cases[] = {
-        {"ReadSREFile", [&] { Record.ReadSREFile(FileName, Buffer.data(), 64, true); }, O_RDONLY},
-        {"FileSizeOf", [&] { Record.FileSizeOf(FileName); }, O_RDWR},
-        {"ReadBinFile", [&] { Record.ReadBinFile(FileName, Buffer.data(), 64); }, O_RDWR},
-        {"WriteBinFile", [&] { Record.WriteBinFile(FileName, Buffer.data(), 64); }, O_RDWR},
-        {"WriteHeaderRecord", [&] { Record.WriteHeaderRecord(FileName); }, O_RDWR},
+        {"ReadSREFile", [&] { Record.ReadSREFile(FileName, Buffer.data(), 64, true); }, THeldAccess::Read},
+        {"FileSizeOf", [&] { Record.FileSizeOf(FileName); }, THeldAccess::ReadWrite},
+        {"ReadBinFile", [&] { Record.ReadBinFile(FileName, Buffer.data(), 64); }, THeldAccess::ReadWrite},
+        {"WriteBinFile", [&] { Record.WriteBinFile(FileName, Buffer.data(), 64); }, THeldAccess::ReadWrite},
+        {"WriteHeaderRecord", [&] { Record.WriteHeaderRecord(FileName); }, THeldAccess::ReadWrite},
         {"WriteDataRecords", [&] { Record.WriteDataRecords(FileName, Buffer.data(), 0, 64, true); },
-         O_WRONLY | O_APPEND},
-        {"WriteEndRecord32", [&] { Record.WriteEndRecord32(FileName); }, O_WRONLY | O_APPEND},
-        {"WriteEndRecord24", [&] { Record.WriteEndRecord24(FileName); }, O_WRONLY | O_APPEND},
+         THeldAccess::Append},
+        {"WriteEndRecord32", [&] { Record.WriteEndRecord32(FileName); }, THeldAccess::Append},
+        {"WriteEndRecord24", [&] { Record.WriteEndRecord24(FileName); }, THeldAccess::Append},
     };
     for (const auto& Case : Cases) {
         WriteWholeFile(FileName, "S3090000000001020304EC\r\n");
-        std::vector<int> FlagsAtClose;
+        std::vector<THeldAccess> AccessAtClose;
         const TFileFaultScope Watch([&](TFileOp Op, const std::string& Name, std::int64_t) {
             if (Op == TFileOp::Close)
-                FlagsAtClose.push_back(OpenFlagsOf(Name));
+                AccessAtClose.push_back(HeldAccessOf(Name));
             return 0;
         });
         Case.Action();
-        EXPECT_EQ(FlagsAtClose, std::vector<int>{Case.Flags}) << Case.Operation;
+        EXPECT_EQ(AccessAtClose, std::vector<THeldAccess>{Case.Access}) << Case.Operation;
     }
 }
 

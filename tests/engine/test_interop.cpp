@@ -28,7 +28,7 @@ protected:
     {
         const std::string Tool = GetParam() == "objcopy" ? "objcopy" : "srec_cat";
         if (!ToolIsInstalled(Tool))
-            GTEST_SKIP() << Tool << " is not installed";
+            GTEST_SKIP() << Tool << " is not installed, or cannot be run from here (under Wine there is no shell)";
     }
 
     // The tool's binary image of an S-record file; its first byte is the lowest address + Shift.

@@ -157,6 +157,9 @@ protected:
 
 TEST_P(KindRoundTripTest, WritesTheManufacturersLayoutAndLoadsItBack)
 {
+    if (std::system("objcopy --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "GNU objcopy, the oracle of the layout, cannot be run from here (under Wine "
+                        "there is no shell); tests/windows compares every kind with the Linux build";
     const TFirmwareKind Kind = GetParam();
     const bool S3Style = IsS3Style(Kind);
     const std::string Image = RandomImage(BINSizes[Kind]);

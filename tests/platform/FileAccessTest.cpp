@@ -15,9 +15,11 @@
 #include <thread>
 #include <vector>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -138,6 +140,9 @@ TEST_F(FileAccessTest, ReadOnlyFileRefusesWrites)
     EXPECT_EQ(ReadWholeFile(FDir / "in"), "abc");
 }
 
+#ifndef _WIN32
+// Windows counterparts: FileAccessWin32Test.cpp (read-only attribute, files
+// held without sharing, named pipes).
 TEST_F(FileAccessTest, CreatedFileHonoursTheUmask)
 {
     const mode_t Previous = ::umask(027);
@@ -201,6 +206,8 @@ TEST_F(FileAccessTest, ReadGathersPartialTransfersUntilCountOrEnd)
     EXPECT_EQ(std::string(Buffer.data(), First + Rest), "S0030000FC");
 }
 
+#endif
+
 TEST_F(FileAccessTest, ReadLargerThanTheFileReturnsItsLength)
 {
     WriteWholeFile(FDir / "ten", "0123456789");
@@ -234,13 +241,66 @@ TEST_F(FileAccessTest, LengthOfAFileBeyondFourGiB)
 TEST(FileWriteTest, WritingToAFullDeviceIsANoSpaceError)
 {
     if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
+        GTEST_SKIP() << "no /dev/full (Windows has no full device; "
+                        "WriteFaultKeepsWhatWasWrittenBefore fills the disk through the fault hook)";
     TFile File;
     ASSERT_TRUE(File.Open("/dev/full", TFileMode::CreateTruncate));
     ExpectInOutError([&] { File.Write("S0", 2); }, ENOSPC, TIoOperation::Write);
 }
 
+TEST_F(FileAccessTest, EveryByteValueIsWrittenAndReadUnchanged)
+{
+    // A text-mode file would write "\n" as "\r\n" and end reading at 0x1A.
+    std::string AllBytes;
+    for (int Value = 0; Value < 256; ++Value)
+        AllBytes += static_cast<char>(Value);
+    const std::string Contents = AllBytes + "\n\x1A\r\n" + AllBytes;
+    TFile Out;
+    ASSERT_TRUE(Out.Open(FDir / "bytes", TFileMode::CreateTruncate));
+    Out.Write(Contents.data(), Contents.size());
+    Out.Close();
+    EXPECT_EQ(ReadWholeFile(FDir / "bytes"), Contents);
+
+    TFile In;
+    ASSERT_TRUE(In.Open(FDir / "bytes", TFileMode::ReadOnly));
+    std::string Back(Contents.size() + 1, '\0');
+    Back.resize(In.Read(Back.data(), Back.size()));
+    EXPECT_EQ(Back, Contents);
+    EXPECT_EQ(In.Length(), static_cast<std::int64_t>(Contents.size()));
+}
+
+TEST_F(FileAccessTest, NamesAreUtf8)
+{
+    // Through an ANSI code page "grüße.bin" would become "grÃ¼ÃŸe.bin".
+    const std::string Name = "grüße Ω.bin";
+    TFile File;
+    ASSERT_TRUE(File.Open(FDir / Name, TFileMode::CreateTruncate));
+    File.Write("x", 1);
+    File.Close();
+    std::vector<std::string> Names;
+    for (const auto& Entry : fs::directory_iterator(FDir.Path()))
+        Names.push_back(Utf8FromPath(Entry.path().filename()));
+    EXPECT_EQ(Names, std::vector<std::string>{Name});
+    ASSERT_TRUE(File.Open(FDir / Name, TFileMode::Append));
+    File.Write("y", 1);
+    File.Close();
+    EXPECT_EQ(ReadWholeFile(FDir / Name), "xy");
+}
+
 // --------------------------------------------------------------- lifetime
+
+TEST_F(FileAccessTest, StandardStreamIsADuplicateThatLeavesTheOriginalOpen)
+{
+    const auto Descriptors = OpenDescriptorCount();
+    for (int Round = 0; Round < 2; ++Round) {  // a closed original would fail the second round
+        TFile File;
+        ASSERT_TRUE(File.OpenStandard(TStandardStream::Output, "-")) << "round " << Round;
+        EXPECT_EQ(File.FileName(), "-");
+        EXPECT_EQ(OpenDescriptorCount(), Descriptors + 1);
+        File.Close();
+        EXPECT_EQ(OpenDescriptorCount(), Descriptors);
+    }
+}
 
 TEST_F(FileAccessTest, EveryWayOfLettingGoReleasesTheDescriptor)
 {
@@ -414,7 +474,6 @@ TEST_F(FileAccessTest, SameFileComparesIdentityNotSpelling)
     WriteWholeFile(FDir / "a", "same bytes");
     WriteWholeFile(FDir / "b", "same bytes");
     fs::create_hard_link(FDir / "a", FDir / "a-link");
-    fs::create_symlink(FDir / "a", FDir / "a-symlink");
     fs::create_directory(FDir / "sub");
 
     struct TSameCase {
@@ -427,7 +486,6 @@ TEST_F(FileAccessTest, SameFileComparesIdentityNotSpelling)
         {"a", "./a", true},
         {"a", "sub/../a", true},
         {"a", "a-link", true},
-        {"a-symlink", "a", true},
         {"a", "b", false},
         {"a", "missing", false},
         {"missing", "a", false},
@@ -437,6 +495,26 @@ TEST_F(FileAccessTest, SameFileComparesIdentityNotSpelling)
         SCOPED_TRACE(Case.First + " vs " + Case.Second);
         EXPECT_EQ(SameFile(FDir / Case.First, FDir / Case.Second), Case.Same);
     }
+}
+
+TEST_F(FileAccessTest, SameFileFollowsSymbolicLinks)
+{
+    WriteWholeFile(FDir / "a", "bytes");
+    std::error_code Error;
+    fs::create_symlink(FDir / "a", FDir / "a-symlink", Error);
+    if (Error)
+        GTEST_SKIP() << "no symbolic link can be made here (" << Error.message()
+                     << "; Wine has none, Windows asks for a privilege)";
+    EXPECT_TRUE(SameFile(FDir / "a-symlink", FDir / "a"));
+}
+
+TEST_F(FileAccessTest, SameFileTellsApartFilesNamedInUtf8)
+{
+    WriteWholeFile(FDir / "grüße.bin", "one");
+    WriteWholeFile(FDir / "grüsse.bin", "two");
+    fs::create_hard_link(PathFromUtf8(FDir / "grüße.bin"), PathFromUtf8(FDir / "Ω link.bin"));
+    EXPECT_TRUE(SameFile(FDir / "grüße.bin", FDir / "Ω link.bin"));
+    EXPECT_FALSE(SameFile(FDir / "grüße.bin", FDir / "grüsse.bin"));
 }
 
 }  // namespace

@@ -1,26 +1,35 @@
 #pragma once
 // Files for tests: a private temporary folder, whole-file reads and writes,
-// and the number of descriptors this process holds.
+// and what this process holds open. Names are UTF-8 on every system, as
+// the platform layer takes them.
 
 #include <cstddef>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 
+// The path of a UTF-8 name, and back. On Windows std::filesystem reads and
+// writes char strings in the ANSI code page, which cannot hold every name.
+inline std::filesystem::path PathFromUtf8(const std::string& Name)
+{
+    return std::filesystem::path(std::u8string(Name.begin(), Name.end()));
+}
+
+inline std::string Utf8FromPath(const std::filesystem::path& Path)
+{
+    const std::u8string Name = Path.u8string();
+    return std::string(Name.begin(), Name.end());
+}
+
+// A fresh, empty folder under the system's temporary folder.
+std::filesystem::path MakeTemporaryFolder();
+
 // A fresh folder under the system's temporary folder, removed with its contents.
 class TTempDirectory {
 public:
-    TTempDirectory()
-    {
-        std::string Template = (std::filesystem::temp_directory_path() / "tarnwick-test-XXXXXX").string();
-        if (::mkdtemp(Template.data()) == nullptr)
-            throw std::runtime_error("cannot create a temporary folder");
-        FPath = Template;
-    }
+    TTempDirectory() : FPath(MakeTemporaryFolder()) {}
     ~TTempDirectory()
     {
         std::error_code Ignored;
@@ -29,7 +38,7 @@ public:
     TTempDirectory(const TTempDirectory&) = delete;
     TTempDirectory& operator=(const TTempDirectory&) = delete;
 
-    std::string operator/(const std::string& Name) const { return (FPath / Name).string(); }
+    std::string operator/(const std::string& Name) const { return Utf8FromPath(FPath / PathFromUtf8(Name)); }
     const std::filesystem::path& Path() const { return FPath; }
 
 private:
@@ -38,7 +47,7 @@ private:
 
 inline void WriteWholeFile(const std::string& FileName, const std::string& Contents)
 {
-    std::ofstream Stream(FileName, std::ios::binary | std::ios::trunc);
+    std::ofstream Stream(PathFromUtf8(FileName), std::ios::binary | std::ios::trunc);
     Stream << Contents;
     if (!Stream)
         throw std::runtime_error("cannot write " + FileName);
@@ -46,17 +55,19 @@ inline void WriteWholeFile(const std::string& FileName, const std::string& Conte
 
 inline std::string ReadWholeFile(const std::string& FileName)
 {
-    std::ifstream Stream(FileName, std::ios::binary);
+    const std::filesystem::path Path = PathFromUtf8(FileName);
+    std::ifstream Stream(Path, std::ios::binary);
     if (!Stream)
         throw std::runtime_error("cannot read " + FileName);
-    std::string Contents(static_cast<std::size_t>(std::filesystem::file_size(FileName)), '\0');
+    std::string Contents(static_cast<std::size_t>(std::filesystem::file_size(Path)), '\0');
     Stream.read(Contents.data(), static_cast<std::streamsize>(Contents.size()));
     return Contents;
 }
 
-// Descriptors open in this process, to show that a path released what it opened.
-inline std::ptrdiff_t OpenDescriptorCount()
-{
-    const std::filesystem::directory_iterator Entries("/proc/self/fd");
-    return std::distance(begin(Entries), end(Entries));
-}
+// Descriptors (on Windows: handles) open in this process, to show that a
+// path released what it opened.
+std::ptrdiff_t OpenDescriptorCount();
+
+// How this process holds FileName open while a test looks.
+enum class THeldAccess : std::uint8_t { None, Read, ReadWrite, Append };
+THeldAccess HeldAccessOf(const std::string& FileName);

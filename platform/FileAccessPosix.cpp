@@ -3,6 +3,7 @@
 
 #include "FileAccess.h"
 
+#include "FileFaultHook.h"
 #include "InOutError.h"
 
 #include <algorithm>
@@ -14,9 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Empty unless a test installs one; then consulted before every system call.
-TFileFaultHook GFileFaultHook;
 
 // Linux transfers at most this much in one read(2) or write(2).
 constexpr std::size_t MaxTransfer = 0x7FFFF000;
@@ -32,21 +30,7 @@ int OpenFlags(TFileMode Mode)
     return O_RDONLY;
 }
 
-// The injected errno for this call, or 0 when it may go ahead. The test for
-// an installed hook is the only cost on the ordinary path.
-int InjectedFault(TFileOp Op, const std::string& FileName, std::int64_t Position)
-{
-    if (!GFileFaultHook) [[likely]]
-        return 0;
-    return GFileFaultHook(Op, FileName, Position);
-}
-
 }  // namespace
-
-TFileFaultHook SetFileFaultHook(TFileFaultHook Hook)
-{
-    return std::exchange(GFileFaultHook, std::move(Hook));
-}
 
 TFile::~TFile()
 {
@@ -75,7 +59,7 @@ TFile& TFile::operator=(TFile&& Other) noexcept
     return *this;
 }
 
-bool TFile::Open(const std::string& FileName, TFileMode Mode) noexcept
+bool TFile::PrepareOpen(const std::string& FileName) noexcept
 {
     if (FHandle >= 0) {
         ::close(FHandle);
@@ -93,6 +77,22 @@ bool TFile::Open(const std::string& FileName, TFileMode Mode) noexcept
         errno = ENOMEM;
         return false;
     }
+    return true;
+}
+
+bool TFile::OpenStandard(TStandardStream Stream, const std::string& Name) noexcept
+{
+    if (!PrepareOpen(Name))
+        return false;
+    const int Original = Stream == TStandardStream::Input ? STDIN_FILENO : STDOUT_FILENO;
+    FHandle = ::fcntl(Original, F_DUPFD_CLOEXEC, 0);
+    return FHandle >= 0;
+}
+
+bool TFile::Open(const std::string& FileName, TFileMode Mode) noexcept
+{
+    if (!PrepareOpen(FileName))
+        return false;
 
     int Handle;
     do {

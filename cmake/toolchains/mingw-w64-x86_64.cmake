@@ -1,0 +1,22 @@
+# Cross-builds for 64-bit Windows with MinGW-w64 (the posix threads variant,
+# which std::thread needs) and runs what it builds under Wine.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(TARNWICK_MINGW_PREFIX x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${TARNWICK_MINGW_PREFIX}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${TARNWICK_MINGW_PREFIX}-g++-posix)
+set(CMAKE_RC_COMPILER ${TARNWICK_MINGW_PREFIX}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${TARNWICK_MINGW_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Every executable is self-contained: no libstdc++, libgcc or winpthread DLL
+# has to lie beside it, under Wine or on a user's machine.
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+
+# ctest runs the test programs under Wine, in a prefix of the build's own.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../../scripts/wine-run)

@@ -1,0 +1,22 @@
+#include "FileFaultHook.h"
+
+#include <utility>
+
+namespace {
+
+// Empty unless a test installs one; then consulted before every system call.
+TFileFaultHook GFileFaultHook;
+
+}  // namespace
+
+TFileFaultHook SetFileFaultHook(TFileFaultHook Hook)
+{
+    return std::exchange(GFileFaultHook, std::move(Hook));
+}
+
+int InjectedFault(TFileOp Op, const std::string& FileName, std::int64_t Position)
+{
+    if (!GFileFaultHook) [[likely]]
+        return 0;
+    return GFileFaultHook(Op, FileName, Position);
+}

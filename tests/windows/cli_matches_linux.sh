@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# tarnwick-cli.exe under Wine against the Linux build: images of every
+# catalogue kind, both ways, must come out byte for byte the same. Names hold
+# non-ASCII letters and spaces; some are given as C:\... names in the Wine
+# prefix's drive, some as /-style names relative to the working folder; every
+# output already exists. The same file under another name, a hard link made
+# by CreateHardLinkW included, is refused with the window's text.
+# Usage: cli_matches_linux.sh WINE_RUN WINDOWS_CLI LINUX_CLI CATALOGUE_HEADER
+set -euo pipefail
+wine_run=$1 windows_cli=$2 linux_cli=$3 catalogue=$4
+
+if [ ! -x "$linux_cli" ]; then
+  echo "no Linux build of tarnwick-cli at $linux_cli (build the release preset first)"
+  exit 77
+fi
+
+fail() { echo "FAIL: $*"; exit 1; }
+windows() { "$wine_run" "$windows_cli" "$@"; }
+
+# The Windows name and the Linux path of a folder on the prefix's drive C:.
+drive_c=$("$wine_run" winepath -u 'C:\')
+c_name='tarnwick test Ä'
+c_folder="$drive_c/$c_name"
+work=$(mktemp -d)
+trap 'rm -rf "$work" "$c_folder"' EXIT
+here="$work/Прошивки grüße"
+mkdir -p "$here/linux" "$here/windows" "$c_folder"
+cd "$here"
+
+kinds=(j5 j6 j7 z5 z7 full)
+mapfile -t sizes < <(sed -n '/BINSizes{/,/}/p' "$catalogue" | grep -o '0x[0-9A-Fa-f]*')
+[ ${#sizes[@]} -eq ${#kinds[@]} ] || fail "cannot read the image sizes from $catalogue"
+
+for i in "${!kinds[@]}"; do
+  kind=${kinds[$i]}
+  image="образ $kind.bin"
+  head -c $((sizes[i])) /dev/urandom >"$image"
+  "$linux_cli" bin2sre "$image" "linux/$kind.sre" --quiet
+  "$linux_cli" sre2bin "linux/$kind.sre" "linux/$kind.bin" --quiet
+
+  # An output that exists already, longer than the new one.
+  head -c $((sizes[i] + 4096)) /dev/zero >"windows/$kind.sre"
+  head -c $((sizes[i] + 4096)) /dev/zero >"windows/$kind.bin"
+  if ((i % 2 == 0)); then
+    windows bin2sre "$image" "windows/$kind.sre"
+    windows sre2bin "windows/$kind.sre" "windows/$kind.bin"
+  else
+    cp "$image" "$c_folder/$image"
+    cp "windows/$kind.sre" "windows/$kind.bin" "$c_folder/"
+    windows bin2sre "C:\\$c_name\\$image" "C:\\$c_name\\$kind.sre"
+    windows sre2bin "C:\\$c_name\\$kind.sre" "C:\\$c_name\\$kind.bin"
+    mv "$c_folder/$kind.sre" "$c_folder/$kind.bin" windows/
+  fi
+  cmp "linux/$kind.sre" "windows/$kind.sre" || fail "$kind: the S-record files differ"
+  cmp "linux/$kind.bin" "windows/$kind.bin" || fail "$kind: the binary images differ"
+  echo "$kind: $((sizes[i])) bytes both ways, as on Linux"
+done
+
+# The same file, named differently or through a hard link, is refused and kept.
+cp "образ j5.bin" "$c_folder/same.bin"
+"$wine_run" cmd /c mklink /H "C:\\$c_name\\link.bin" "C:\\$c_name\\same.bin" >/dev/null
+for output in "C:\\$c_name\\.\\SAME.BIN" "C:\\$c_name\\link.bin" "${c_folder}/same.bin"; do
+  status=0
+  errors=$(windows bin2sre "C:\\$c_name\\same.bin" "$output" 2>&1 >/dev/null) || status=$?
+  [ "$status" -eq 1 ] || fail "$output: exit status $status, not 1"
+  [ "$errors" = "Input and output must be different files." ] || fail "$output: said '$errors'"
+done
+cmp "образ j5.bin" "$c_folder/same.bin" || fail "a refused conversion changed its input"
+echo "the same file under three other names is refused"
