@@ -34,20 +34,23 @@ mapfile -t sizes < <(sed -n '/BINSizes{/,/}/p' "$catalogue" | grep -o '0x[0-9A-F
 for i in "${!kinds[@]}"; do
   kind=${kinds[$i]}
   image="образ $kind.bin"
+  # A full flash image is written whole, as one run of records.
+  options=()
+  [ "$kind" = full ] && options=(--ignore-format)
   head -c $((sizes[i])) /dev/urandom >"$image"
-  "$linux_cli" bin2sre "$image" "linux/$kind.sre" --quiet
+  "$linux_cli" bin2sre "$image" "linux/$kind.sre" --quiet "${options[@]}"
   "$linux_cli" sre2bin "linux/$kind.sre" "linux/$kind.bin" --quiet
 
   # An output that exists already, longer than the new one.
   head -c $((sizes[i] + 4096)) /dev/zero >"windows/$kind.sre"
   head -c $((sizes[i] + 4096)) /dev/zero >"windows/$kind.bin"
   if ((i % 2 == 0)); then
-    windows bin2sre "$image" "windows/$kind.sre"
+    windows bin2sre "$image" "windows/$kind.sre" "${options[@]}"
     windows sre2bin "windows/$kind.sre" "windows/$kind.bin"
   else
     cp "$image" "$c_folder/$image"
     cp "windows/$kind.sre" "windows/$kind.bin" "$c_folder/"
-    windows bin2sre "C:\\$c_name\\$image" "C:\\$c_name\\$kind.sre"
+    windows bin2sre "C:\\$c_name\\$image" "C:\\$c_name\\$kind.sre" "${options[@]}"
     windows sre2bin "C:\\$c_name\\$kind.sre" "C:\\$c_name\\$kind.bin"
     mv "$c_folder/$kind.sre" "$c_folder/$kind.bin" windows/
   fi
