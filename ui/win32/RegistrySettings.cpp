@@ -7,8 +7,6 @@
 
 namespace {
 
-const wchar_t* const ProgramKey = L"Software\\Tarnwick";
-
 std::wstring Wide(const std::string& Text)
 {
     return WideFromUtf8(Text).value_or(std::wstring());
@@ -45,9 +43,9 @@ std::optional<std::int32_t> ParseInteger(const std::string& Text)
 
 }  // namespace
 
-TRegistrySettings::TRegistrySettings()
+TRegistrySettings::TRegistrySettings(const std::wstring& ProgramKey)
 {
-    if (::RegCreateKeyExW(HKEY_CURRENT_USER, ProgramKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+    if (::RegCreateKeyExW(HKEY_CURRENT_USER, ProgramKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                           KEY_ALL_ACCESS, nullptr, &FKey, nullptr) != ERROR_SUCCESS)
         FKey = nullptr;
 }

@@ -9,8 +9,9 @@
 
 class TRegistrySettings {
 public:
-    // Opens the program's key with full access, creating it when missing.
-    TRegistrySettings();
+    // Opens the program's key, a key under HKEY_CURRENT_USER, with full
+    // access, creating it when missing.
+    explicit TRegistrySettings(const std::wstring& ProgramKey = L"Software\\Tarnwick");
     ~TRegistrySettings();
     TRegistrySettings(const TRegistrySettings&) = delete;
     TRegistrySettings& operator=(const TRegistrySettings&) = delete;
