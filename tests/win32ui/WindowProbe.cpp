@@ -18,11 +18,14 @@
 
 namespace {
 
+// WM_GETTEXT rather than GetWindowText, which gives only a caption set at
+// creation for a control of another process, not what an edit field holds.
 BOOL CALLBACK PrintText(HWND Control, LPARAM)
 {
-    std::wstring Text(static_cast<std::size_t>(::GetWindowTextLengthW(Control)) + 1, L'\0');
-    Text.resize(static_cast<std::size_t>(
-        ::GetWindowTextW(Control, Text.data(), static_cast<int>(Text.size()))));
+    const auto Length = ::SendMessageW(Control, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring Text(static_cast<std::size_t>(Length) + 1, L'\0');
+    Text.resize(static_cast<std::size_t>(::SendMessageW(
+        Control, WM_GETTEXT, Text.size(), reinterpret_cast<LPARAM>(Text.data()))));
     std::printf("%s\n", Utf8FromWide(Text).c_str());
     return TRUE;
 }

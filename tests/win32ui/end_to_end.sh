@@ -3,7 +3,10 @@
 # Ctrl+C with no names gives the error box; names typed into both fields and
 # Ctrl+C convert a J5 S-record file exactly as the Linux tarnwick-cli does;
 # Ctrl+X ends the program, which leaves its position in the registry. A second
-# run takes a dropped file (the caption names its kind) and ends with Esc.
+# run chooses the files through the dialogs: a name typed without extension
+# gets the dialog's, and an existing output is replaced only after the
+# dialog's question. A third takes dropped files (the caption names the
+# input's kind) and ends with Esc.
 # Usage: end_to_end.sh WINE_RUN TARNWICK_EXE WINDOW_PROBE_EXE NATIVE_CLI
 set -euo pipefail
 wine_run=$1
@@ -77,11 +80,43 @@ for edge in Top Left; do
 done
 echo "the registry holds Position\\Top and Position\\Left"
 
+# The texts of the two name fields, one a line.
+name_fields() { control_texts "$1" | sed -n '1p;3p'; }
+j5_title='Tarnwick, Version 2.0 Stable - [J5 Firmware]'
+j5_pattern='^Tarnwick, Version 2.0 Stable - \[J5 Firmware\]$'
+
 start_tarnwick
-# Beside the fields, so the file goes to the input field.
+xdotool key Tab space  # the input field's "..." button
+dialog=$(find_window '^Open Sony SRE File$')
+[ -n "$dialog" ] || fail "no input dialog"
+xdotool windowfocus --sync "$dialog" type --delay 5 "$(windows_name "$work/j5")"
+xdotool key Return
+window=$(find_window "$j5_pattern")
+[ -n "$window" ] || fail "the name chosen without extension was not taken as j5.sre"
+xdotool windowfocus --sync "$window" key Tab Tab space  # the output field's "..." button
+dialog=$(find_window '^Save Binary File$')
+[ -n "$dialog" ] || fail "no output dialog"
+xdotool windowfocus --sync "$dialog" type --delay 5 "$(windows_name "$work/out")"
+xdotool key Return
+sleep 1
+control_texts "Save Binary File" | grep -q "replace" || fail "no question before replacing out.bin"
+xdotool key y
+sleep 1
+[ "$(name_fields "$j5_title")" = "$(windows_name "$work/j5.sre")"$'\n'"$(windows_name "$work/out.bin")" ] ||
+  fail "the dialogs gave: $(name_fields "$j5_title")"
+xdotool windowfocus --sync "$window" key Escape
+wait_for_tarnwick "after the dialogs and Esc"
+echo "the dialogs added the extension and asked before replacing"
+
+start_tarnwick
+# Beside the fields the file goes to the input field; on the output field, there.
 "$wine_run" "$probe" drop "Tarnwick, Version 2.0 Stable" "$(windows_name "$work/j5.sre")" 4 4
-find_window '^Tarnwick, Version 2.0 Stable - \[J5 Firmware\]$' >/dev/null ||
-  fail "the dropped file did not set the caption"
-xdotool key Escape
+window=$(find_window "$j5_pattern")
+[ -n "$window" ] || fail "the dropped file did not set the caption"
+"$wine_run" "$probe" drop "$j5_title" "$(windows_name "$work/out.bin")" 100 92
+sleep 1
+[ "$(name_fields "$j5_title")" = "$(windows_name "$work/j5.sre")"$'\n'"$(windows_name "$work/out.bin")" ] ||
+  fail "the dropped files gave: $(name_fields "$j5_title")"
+xdotool windowfocus --sync "$window" key Escape
 wait_for_tarnwick "after Esc"
-echo "a dropped file set the caption; Esc ended the program"
+echo "dropped files went to their fields and set the caption; Esc ended the program"

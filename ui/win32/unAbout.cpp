@@ -89,7 +89,7 @@ void TfmAbout::CreateControls()
     // Default and cancel button at once: Enter and Esc both end the window.
     btClose = CreateControl(FHandle, WC_BUTTONW, L"OK", BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK);
     // Last, so that it lies beneath the labels and paints nothing over them.
-    paAbout = CreateControl(FHandle, WC_STATICW, L"", SS_SUNKEN | WS_CLIPSIBLINGS, -1);
+    paAbout = CreateControl(FHandle, WC_STATICW, L"", WS_CLIPSIBLINGS, -1, WS_EX_STATICEDGE);
 }
 
 void TfmAbout::CreateFonts(UINT Dpi)
