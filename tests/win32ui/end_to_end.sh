@@ -5,8 +5,8 @@
 # Ctrl+X ends the program, which leaves its position in the registry. A second
 # run chooses the files through the dialogs: a name typed without extension
 # gets the dialog's, and an existing output is replaced only after the
-# dialog's question. A third takes dropped files (the caption names the
-# input's kind) and ends with Esc.
+# dialog's question; Esc in an edit field ends it. A third takes dropped
+# files (the caption names the input's kind) and converts them with Enter.
 # Usage: end_to_end.sh WINE_RUN TARNWICK_EXE WINDOW_PROBE_EXE NATIVE_CLI
 set -euo pipefail
 wine_run=$1
@@ -104,19 +104,20 @@ xdotool key y
 sleep 1
 [ "$(name_fields "$j5_title")" = "$(windows_name "$work/j5.sre")"$'\n'"$(windows_name "$work/out.bin")" ] ||
   fail "the dialogs gave: $(name_fields "$j5_title")"
-xdotool windowfocus --sync "$window" key Escape
+xdotool windowfocus --sync "$window" key shift+Tab Escape  # from the output field
 wait_for_tarnwick "after the dialogs and Esc"
-echo "the dialogs added the extension and asked before replacing"
+echo "the dialogs added the extension and asked before replacing; Esc ended the program"
 
 start_tarnwick
 # Beside the fields the file goes to the input field; on the output field, there.
 "$wine_run" "$probe" drop "Tarnwick, Version 2.0 Stable" "$(windows_name "$work/j5.sre")" 4 4
 window=$(find_window "$j5_pattern")
 [ -n "$window" ] || fail "the dropped file did not set the caption"
-"$wine_run" "$probe" drop "$j5_title" "$(windows_name "$work/out.bin")" 100 92
+"$wine_run" "$probe" drop "$j5_title" "$(windows_name "$work/dropped.bin")" 100 92
 sleep 1
-[ "$(name_fields "$j5_title")" = "$(windows_name "$work/j5.sre")"$'\n'"$(windows_name "$work/out.bin")" ] ||
+[ "$(name_fields "$j5_title")" = "$(windows_name "$work/j5.sre")"$'\n'"$(windows_name "$work/dropped.bin")" ] ||
   fail "the dropped files gave: $(name_fields "$j5_title")"
-xdotool windowfocus --sync "$window" key Escape
-wait_for_tarnwick "after Esc"
-echo "dropped files went to their fields and set the caption; Esc ended the program"
+xdotool windowfocus --sync "$window" key Return ctrl+x
+wait_for_tarnwick "after Enter and Ctrl+X"
+cmp "$work/expected.bin" "$work/dropped.bin"
+echo "dropped files went to their fields and set the caption; Enter converted them"
