@@ -4,6 +4,7 @@
 // the platform layer takes them.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
