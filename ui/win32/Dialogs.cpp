@@ -27,7 +27,7 @@ std::wstring FilterOf(const TFileDialogSettings& Settings)
 
 }  // namespace
 
-void ShowErrorBox(HWND Owner, const std::string& Text)
+void ErrorMessageBox(HWND Owner, const std::string& Text)
 {
     ::MessageBoxW(Owner, Wide(Text).c_str(), L"Error", MB_OK | MB_ICONERROR);
 }

@@ -9,7 +9,7 @@
 #include "MainView.h"
 
 // The modal error box: title "Error", error icon, one OK button.
-void ShowErrorBox(HWND Owner, const std::string& Text);
+void ErrorMessageBox(HWND Owner, const std::string& Text);
 
 // A common file dialog that keeps its settings between showings and offers
 // the name last chosen in it again.

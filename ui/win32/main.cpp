@@ -15,7 +15,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int ShowCommand)
     const INITCOMMONCONTROLSEX Controls{sizeof(INITCOMMONCONTROLSEX),
                                         ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
     ::InitCommonControlsEx(&Controls);
-    SetErrorBoxHandler([](const std::string& Text) { ShowErrorBox(::GetActiveWindow(), Text); });
+    SetErrorBoxHandler([](const std::string& Text) { ErrorMessageBox(::GetActiveWindow(), Text); });
 
     TfmMain fmMain;
     fmMain.Show(ShowCommand);

@@ -245,7 +245,7 @@ TMainView TfmMain::View()
         .ProcessMessages = [this] { FPump->ProcessPending(); },
         .ExecuteOpenDialog = [this] { return FOpenDialog.Execute(FHandle); },
         .ExecuteSaveDialog = [this] { return FSaveDialog.Execute(FHandle); },
-        .ErrorBox = [this](const std::string& Text) { ShowErrorBox(FHandle, Text); },
+        .ErrorBox = [this](const std::string& Text) { ErrorMessageBox(FHandle, Text); },
         .ShowAbout = [this] {
             TfmAbout fmAbout(FHandle);
             fmAbout.ShowModal();
