@@ -25,6 +25,19 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "$*" >&2; exit 1; }
 
+# Wine answers slowly on a busy machine: windows are waited for up to a
+# minute, and other states are polled as long.
+wine_window() {
+  timeout 60 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n1 || true
+}
+eventually() {
+  for _ in $(seq 120); do
+    "$@" && return 0
+    sleep 0.5
+  done
+  return 1
+}
+
 # A name as the Windows program sees it: Wine's drive Z: is the Linux root.
 windows_name() { echo "Z:${1//\//\\}"; }
 main_title='^Tarnwick, Version 2.0 Stable$'
@@ -33,7 +46,7 @@ registry_key='HKCU\Software\Tarnwick'
 start_tarnwick() {
   "$wine_run" "$program" "$@" &
   app_pid=$!
-  window=$(find_window "$main_title")
+  window=$(wine_window "$main_title")
   [ -n "$window" ] || fail "the window did not appear"
   # No window manager here: hand the window the keyboard ourselves.
   xdotool windowfocus --sync "$window"
@@ -59,7 +72,7 @@ start_xvfb "$work"
 
 start_tarnwick
 xdotool key ctrl+c
-box=$(find_window '^Error$')
+box=$(wine_window '^Error$')
 [ -n "$box" ] || fail "Ctrl+C with no names showed no error box"
 texts=$(control_texts Error)
 grep -qx 'Please enter input file name.' <<<"$texts" || fail "the error box said: $texts"
@@ -82,27 +95,28 @@ echo "the registry holds Position\\Top and Position\\Left"
 
 # The texts of the two name fields, one a line.
 name_fields() { control_texts "$1" | sed -n '1p;3p'; }
+# Whether the window titled $1 holds the names $2 and $3.
+fields_hold() { [ "$(name_fields "$1")" = "$(windows_name "$2")"$'\n'"$(windows_name "$3")" ]; }
+replace_question() { control_texts "Save Binary File" | grep -q "replace"; }
 j5_title='Tarnwick, Version 2.0 Stable - [J5 Firmware]'
 j5_pattern='^Tarnwick, Version 2.0 Stable - \[J5 Firmware\]$'
 
 start_tarnwick
 xdotool key Tab space  # the input field's "..." button
-dialog=$(find_window '^Open Sony SRE File$')
+dialog=$(wine_window '^Open Sony SRE File$')
 [ -n "$dialog" ] || fail "no input dialog"
 xdotool windowfocus --sync "$dialog" type --delay 5 "$(windows_name "$work/j5")"
 xdotool key Return
-window=$(find_window "$j5_pattern")
+window=$(wine_window "$j5_pattern")
 [ -n "$window" ] || fail "the name chosen without extension was not taken as j5.sre"
 xdotool windowfocus --sync "$window" key Tab Tab space  # the output field's "..." button
-dialog=$(find_window '^Save Binary File$')
+dialog=$(wine_window '^Save Binary File$')
 [ -n "$dialog" ] || fail "no output dialog"
 xdotool windowfocus --sync "$dialog" type --delay 5 "$(windows_name "$work/out")"
 xdotool key Return
-sleep 1
-control_texts "Save Binary File" | grep -q "replace" || fail "no question before replacing out.bin"
+eventually replace_question || fail "no question before replacing out.bin"
 xdotool key y
-sleep 1
-[ "$(name_fields "$j5_title")" = "$(windows_name "$work/j5.sre")"$'\n'"$(windows_name "$work/out.bin")" ] ||
+eventually fields_hold "$j5_title" "$work/j5.sre" "$work/out.bin" ||
   fail "the dialogs gave: $(name_fields "$j5_title")"
 xdotool windowfocus --sync "$window" key shift+Tab Escape  # from the output field
 wait_for_tarnwick "after the dialogs and Esc"
@@ -111,11 +125,10 @@ echo "the dialogs added the extension and asked before replacing; Esc ended the 
 start_tarnwick
 # Beside the fields the file goes to the input field; on the output field, there.
 "$wine_run" "$probe" drop "Tarnwick, Version 2.0 Stable" "$(windows_name "$work/j5.sre")" 4 4
-window=$(find_window "$j5_pattern")
+window=$(wine_window "$j5_pattern")
 [ -n "$window" ] || fail "the dropped file did not set the caption"
 "$wine_run" "$probe" drop "$j5_title" "$(windows_name "$work/dropped.bin")" 100 92
-sleep 1
-[ "$(name_fields "$j5_title")" = "$(windows_name "$work/j5.sre")"$'\n'"$(windows_name "$work/dropped.bin")" ] ||
+eventually fields_hold "$j5_title" "$work/j5.sre" "$work/dropped.bin" ||
   fail "the dropped files gave: $(name_fields "$j5_title")"
 xdotool windowfocus --sync "$window" key Return ctrl+x
 wait_for_tarnwick "after Enter and Ctrl+X"
