@@ -7,14 +7,9 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include "AboutTexts.h"
 #include "Fonts.h"
 #include "FramePlacement.h"
-
-namespace {
-
-const QString SiteAddress = QStringLiteral("http://www.example.org");
-
-}  // namespace
 
 TfmAbout::TfmAbout(QWidget* Owner)
     : QDialog(Owner),
@@ -22,16 +17,11 @@ TfmAbout::TfmAbout(QWidget* Owner)
 {
     createWindow();
     createPanel();
-    laProgramName = createLabel("laProgramName", QStringLiteral("Tarnwick"), 5,
+    laProgramName = createLabel("laProgramName", QString::fromUtf8(AboutTexts::ProgramName), 5,
                                 TahomaFont(19, true));
-    laVersion = createLabel("laVersion", QStringLiteral("Version 2.0 Stable (04.06.2002)"), 33,
-                            font());
-    laCopyright = createLabel("laCopyright",
-                              QStringLiteral("Copyright (c) 2002-2026 Tarnwick contributors"), 56,
-                              font());
-    laAuthor = createLabel("laAuthor",
-                           QStringLiteral("Written by the Tarnwick developers <dev@example.org>"),
-                           80, font());
+    laVersion = createLabel("laVersion", QString::fromUtf8(AboutTexts::Version), 33, font());
+    laCopyright = createLabel("laCopyright", QString::fromUtf8(AboutTexts::Copyright), 56, font());
+    laAuthor = createLabel("laAuthor", QString::fromUtf8(AboutTexts::Author), 80, font());
     createSiteLink();
     createCloseButton();
 }
@@ -39,7 +29,7 @@ TfmAbout::TfmAbout(QWidget* Owner)
 void TfmAbout::createWindow()
 {
     setObjectName(QStringLiteral("fmAbout"));
-    setWindowTitle(QStringLiteral("About Tarnwick"));
+    setWindowTitle(QString::fromUtf8(AboutTexts::Caption));
     // A dialog border: fixed size, only the close box in the title bar.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
@@ -82,7 +72,7 @@ void TfmAbout::createSiteLink()
 {
     QFont Underlined = font();
     Underlined.setUnderline(true);
-    laSite = createLabel("laSite", SiteAddress, 104, Underlined);
+    laSite = createLabel("laSite", QString::fromUtf8(AboutTexts::SiteAddress), 104, Underlined);
     laSite->setCursor(Qt::PointingHandCursor);
     QPalette Blue = laSite->palette();
     Blue.setColor(QPalette::WindowText, Qt::blue);
@@ -105,7 +95,7 @@ void TfmAbout::createCloseButton()
 
 void TfmAbout::laSiteMouseDown()
 {
-    OpenUrl(QUrl(SiteAddress + QLatin1Char('/')));
+    OpenUrl(QUrl(QString::fromUtf8(AboutTexts::SiteLink)));
 }
 
 bool TfmAbout::eventFilter(QObject* Watched, QEvent* Event)

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <optional>
+#include <system_error>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -164,22 +166,31 @@ TEST_F(ConversionDriverTest, BinToSreNeverReadsBackTheOutputItCreated)
         const char* Name;
         std::string Input;
         std::string Output;
-        std::function<void()> Prepare;
+        std::function<bool()> Prepare;  // false: the case cannot be set up here
     };
     const std::vector<TCase> Cases{
-        {"missing input named as the output", Path("new.x"), Path("new.x"), [] {}},
+        {"missing input named as the output", Path("new.x"), Path("new.x"), [] { return true; }},
         {"missing input spelled otherwise", Path("new.x"), Path("sub/../new.x"),
-         [this] { std::filesystem::create_directory(Path("sub")); }},
-#ifndef _WIN32  // Wine makes no symbolic links
+         [this] {
+             std::filesystem::create_directories(Path("sub"));
+             return true;
+         }},
         {"dangling link as output to the input's name", Path("new.x"), Path("link.sre"),
-         [this] { std::filesystem::create_symlink(Path("new.x"), Path("link.sre")); }},
-#endif
+         [this] {
+             std::error_code Error;
+             std::filesystem::create_symlink(Path("new.x"), Path("link.sre"), Error);
+             return !Error;
+         }},
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
         std::filesystem::remove_all(Path("new.x"));
         std::filesystem::remove_all(Path("link.sre"));
-        Case.Prepare();
+        if (!Case.Prepare()) {
+            // Wine, for one, makes no symbolic links.
+            std::cerr << "skipped \"" << Case.Name << "\": cannot be set up here\n";
+            continue;
+        }
         FHost = {};
         ExpectRefused(Request(Case.Input, Case.Output, DirectionBinToSre, fkUnknown, true),
                       "Input and output must be different files.");

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Draws the program icon, a phone above a two-way arrow, as 16-colour PNGs,
-and the 32-pixel drawing once more as an SVG for the scalable icon theme.
+and the 32-pixel drawing once more as an SVG for the scalable icon theme, and
+the Windows icon file holding the PNGs with larger, pixel-doubled sizes.
 
 Run once after changing the drawing; the files are committed beside this
-script. Standard library only: palette PNGs at 4 bits per pixel, written by hand.
+script. Standard library only: palette PNGs at 4 bits per pixel, written by
+hand; the icon file's entries are those PNGs.
 """
 import pathlib
 import struct
@@ -126,7 +128,31 @@ def svg(canvas):
             % (size, size, size, size, '\n'.join(rects)))
 
 
+def enlarged(canvas, factor):
+    """The drawing with every pixel as a factor x factor square."""
+    big = Canvas(canvas.size * factor)
+    big.pixels = [[colour for colour in row for _ in range(factor)]
+                  for row in canvas.pixels for _ in range(factor)]
+    return big
+
+
+def ico(canvases):
+    """An icon file whose images are PNGs, as Windows Vista and later read them."""
+    images = [png(canvas) for canvas in canvases]
+    header = struct.pack('<HHH', 0, 1, len(images))
+    offset = len(header) + 16 * len(images)
+    directory = b''
+    for canvas, image in zip(canvases, images):
+        side = canvas.size % 256  # 0 stands for 256
+        directory += struct.pack('<BBBBHHII', side, side, 16, 0, 1, 4, len(image), offset)
+        offset += len(image)
+    return header + directory + b''.join(images)
+
+
 here = pathlib.Path(__file__).resolve().parent
 (here / 'tarnwick-32.png').write_bytes(png(icon_32()))
 (here / 'tarnwick-16.png').write_bytes(png(icon_16()))
 (here / 'tarnwick.svg').write_text(svg(icon_32()))
+(here / 'tarnwick.ico').write_bytes(
+    ico([icon_16(), icon_32(), enlarged(icon_16(), 3), enlarged(icon_32(), 2),
+         enlarged(icon_32(), 8)]))

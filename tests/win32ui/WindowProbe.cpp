@@ -1,0 +1,90 @@
+// A helper for the window's tests under Wine, doing what a user or the shell
+// would do to another program's window:
+//   window-probe texts TITLE            prints the texts of the controls of the
+//                                       top-level window TITLE, one a line
+//   window-probe drop TITLE FILE X Y    drops FILE on that window at client point X, Y
+// Exits with 1 when no window has that title.
+
+#include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <string>
+
+#include "WideText.h"
+
+namespace {
+
+// WM_GETTEXT rather than GetWindowText, which gives only a caption set at
+// creation for a control of another process, not what an edit field holds.
+BOOL CALLBACK PrintText(HWND Control, LPARAM)
+{
+    const auto Length = ::SendMessageW(Control, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring Text(static_cast<std::size_t>(Length) + 1, L'\0');
+    Text.resize(static_cast<std::size_t>(::SendMessageW(
+        Control, WM_GETTEXT, Text.size(), reinterpret_cast<LPARAM>(Text.data()))));
+    std::printf("%s\n", Utf8FromWide(Text).c_str());
+    return TRUE;
+}
+
+// The shell's form of a drop, a DROPFILES header followed by the names, each
+// ended by a zero, and a zero after the last, placed in the memory of the
+// window's own process: a handle of this process would mean nothing there.
+// What the receiver's DragFinish cannot free stays, for the test's short run.
+LPVOID DropInProcessOf(HWND Window, const std::wstring& FileName, POINT At)
+{
+    std::string Drop(sizeof(DROPFILES), '\0');
+    auto* Header = reinterpret_cast<DROPFILES*>(Drop.data());
+    Header->pFiles = sizeof(DROPFILES);
+    Header->pt = At;
+    Header->fNC = FALSE;
+    Header->fWide = TRUE;
+    Drop.append(reinterpret_cast<const char*>(FileName.c_str()), FileName.size() * sizeof(wchar_t));
+    Drop.append(2 * sizeof(wchar_t), '\0');
+
+    DWORD ProcessId = 0;
+    ::GetWindowThreadProcessId(Window, &ProcessId);
+    const HANDLE Process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, ProcessId);
+    if (Process == nullptr)
+        return nullptr;
+    LPVOID Remote = ::VirtualAllocEx(Process, nullptr, Drop.size(), MEM_COMMIT | MEM_RESERVE,
+                                     PAGE_READWRITE);
+    if (Remote != nullptr &&
+        !::WriteProcessMemory(Process, Remote, Drop.data(), Drop.size(), nullptr))
+        Remote = nullptr;
+    ::CloseHandle(Process);
+    return Remote;
+}
+
+}  // namespace
+
+int wmain(int Count, wchar_t** Values)
+{
+    if (Count < 3) {
+        std::fprintf(stderr, "usage: window-probe texts TITLE | drop TITLE FILE X Y\n");
+        return 2;
+    }
+    const std::wstring Command = Values[1];
+    const HWND Window = ::FindWindowW(nullptr, Values[2]);
+    if (Window == nullptr) {
+        std::fprintf(stderr, "window-probe: no window titled \"%s\"\n", Utf8FromWide(Values[2]).c_str());
+        return 1;
+    }
+    if (Command == L"texts") {
+        ::EnumChildWindows(Window, PrintText, 0);
+        return 0;
+    }
+    if (Command == L"drop" && Count == 6) {
+        const POINT At{std::wcstol(Values[4], nullptr, 10), std::wcstol(Values[5], nullptr, 10)};
+        const LPVOID Drop = DropInProcessOf(Window, Values[3], At);
+        return Drop != nullptr &&
+                       ::PostMessageW(Window, WM_DROPFILES, reinterpret_cast<WPARAM>(Drop), 0)
+                   ? 0
+                   : 1;
+    }
+    std::fprintf(stderr, "window-probe: unknown command\n");
+    return 2;
+}

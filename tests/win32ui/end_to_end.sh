@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# tarnwick.exe under Wine on a virtual display, driven as a user would:
+# Ctrl+C with no names gives the error box; names typed into both fields and
+# Ctrl+C convert a J5 S-record file exactly as the Linux tarnwick-cli does;
+# Ctrl+X ends the program, which leaves its position in the registry. A second
+# run chooses the files through the dialogs: a name typed without extension
+# gets the dialog's, and an existing output is replaced only after the
+# dialog's question; Esc in an edit field ends it. A third takes dropped
+# files (the caption names the input's kind) and converts them with Enter.
+# Usage: end_to_end.sh WINE_RUN TARNWICK_EXE WINDOW_PROBE_EXE NATIVE_CLI
+set -euo pipefail
+wine_run=$1
+program=$2
+probe=$3
+native_cli=$4
+source "$(dirname "$0")/../ui/XvfbSession.sh"
+
+work=$(mktemp -d)
+app_pid=""
+cleanup() {
+  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
+  stop_xvfb
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "$*" >&2; exit 1; }
+
+# Wine answers slowly on a busy machine: windows are waited for up to a
+# minute, and other states are polled as long.
+wine_window() {
+  timeout 60 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n1 || true
+}
+eventually() {
+  for _ in $(seq 120); do
+    "$@" && return 0
+    sleep 0.5
+  done
+  return 1
+}
+
+# A name as the Windows program sees it: Wine's drive Z: is the Linux root.
+windows_name() { echo "Z:${1//\//\\}"; }
+main_title='^Tarnwick, Version 2.0 Stable$'
+registry_key='HKCU\Software\Tarnwick'
+
+start_tarnwick() {
+  "$wine_run" "$program" "$@" &
+  app_pid=$!
+  window=$(wine_window "$main_title")
+  [ -n "$window" ] || fail "the window did not appear"
+  # No window manager here: hand the window the keyboard ourselves.
+  xdotool windowfocus --sync "$window"
+}
+
+wait_for_tarnwick() {
+  wait_for_exit "$app_pid" 120 || fail "tarnwick.exe did not end ($1)"
+  wait "$app_pid" || fail "tarnwick.exe failed ($1)"
+  app_pid=""
+}
+
+# The texts of the controls of the window titled $1, without Windows' CRs.
+control_texts() { "$wine_run" "$probe" texts "$1" | tr -d '\r'; }
+
+# The J5 input, from a random image through the Linux tool, and what the
+# Linux tool makes of it again: the reference for the window's output.
+head -c 3630488 /dev/urandom >"$work/image.bin"
+"$native_cli" bin2sre "$work/image.bin" "$work/j5.sre" >/dev/null
+"$native_cli" sre2bin "$work/j5.sre" "$work/expected.bin" >/dev/null
+
+start_xvfb "$work"
+"$wine_run" reg delete "$registry_key" /f >/dev/null 2>&1 || true
+
+start_tarnwick
+xdotool key ctrl+c
+box=$(wine_window '^Error$')
+[ -n "$box" ] || fail "Ctrl+C with no names showed no error box"
+texts=$(control_texts Error)
+grep -qx 'Please enter input file name.' <<<"$texts" || fail "the error box said: $texts"
+xdotool windowfocus --sync "$box" key Return
+xdotool windowfocus --sync "$window"
+
+xdotool type --delay 5 "$(windows_name "$work/j5.sre")"
+xdotool key Tab Tab
+xdotool type --delay 5 "$(windows_name "$work/out.bin")"
+xdotool key ctrl+c ctrl+x
+wait_for_tarnwick "after Ctrl+C and Ctrl+X"
+cmp "$work/expected.bin" "$work/out.bin"
+echo "converted through the window: $(stat -c %s "$work/out.bin") bytes as the Linux tool gives"
+
+for edge in Top Left; do
+  "$wine_run" reg query "$registry_key\\Position" /v "$edge" | tr -d '\r' |
+    grep -Eq "^ +$edge +REG_SZ +-?[0-9]+$" || fail "no position $edge in the registry"
+done
+echo "the registry holds Position\\Top and Position\\Left"
+
+# The texts of the two name fields, one a line.
+name_fields() { control_texts "$1" | sed -n '1p;3p'; }
+# Whether the window titled $1 holds the names $2 and $3.
+fields_hold() { [ "$(name_fields "$1")" = "$(windows_name "$2")"$'\n'"$(windows_name "$3")" ]; }
+replace_question() { control_texts "Save Binary File" | grep -q "replace"; }
+j5_title='Tarnwick, Version 2.0 Stable - [J5 Firmware]'
+j5_pattern='^Tarnwick, Version 2.0 Stable - \[J5 Firmware\]$'
+
+start_tarnwick
+xdotool key Tab space  # the input field's "..." button
+dialog=$(wine_window '^Open Sony SRE File$')
+[ -n "$dialog" ] || fail "no input dialog"
+xdotool windowfocus --sync "$dialog" type --delay 5 "$(windows_name "$work/j5")"
+xdotool key Return
+window=$(wine_window "$j5_pattern")
+[ -n "$window" ] || fail "the name chosen without extension was not taken as j5.sre"
+xdotool windowfocus --sync "$window" key Tab Tab space  # the output field's "..." button
+dialog=$(wine_window '^Save Binary File$')
+[ -n "$dialog" ] || fail "no output dialog"
+xdotool windowfocus --sync "$dialog" type --delay 5 "$(windows_name "$work/out")"
+xdotool key Return
+eventually replace_question || fail "no question before replacing out.bin"
+xdotool key y
+eventually fields_hold "$j5_title" "$work/j5.sre" "$work/out.bin" ||
+  fail "the dialogs gave: $(name_fields "$j5_title")"
+xdotool windowfocus --sync "$window" key shift+Tab Escape  # from the output field
+wait_for_tarnwick "after the dialogs and Esc"
+echo "the dialogs added the extension and asked before replacing; Esc ended the program"
+
+start_tarnwick
+# Beside the fields the file goes to the input field; on the output field, there.
+"$wine_run" "$probe" drop "Tarnwick, Version 2.0 Stable" "$(windows_name "$work/j5.sre")" 4 4
+window=$(wine_window "$j5_pattern")
+[ -n "$window" ] || fail "the dropped file did not set the caption"
+"$wine_run" "$probe" drop "$j5_title" "$(windows_name "$work/dropped.bin")" 100 92
+eventually fields_hold "$j5_title" "$work/j5.sre" "$work/dropped.bin" ||
+  fail "the dropped files gave: $(name_fields "$j5_title")"
+xdotool windowfocus --sync "$window" key Return ctrl+x
+wait_for_tarnwick "after Enter and Ctrl+X"
+cmp "$work/expected.bin" "$work/dropped.bin"
+echo "dropped files went to their fields and set the caption; Enter converted them"
