@@ -4,6 +4,7 @@
 #include "FileAccess.h"
 
 #include "FileFaultHook.h"
+#include "FileHandles.h"
 #include "InOutError.h"
 #include "StandardStreams.h"
 
@@ -36,52 +37,9 @@ int OpenFlags(const std::string& FileName, TFileMode Mode)
 
 }  // namespace
 
-TFile::~TFile()
+void ReleaseFileHandle(TFileHandle Handle) noexcept
 {
-    if (FHandle >= 0)
-        ::close(FHandle);
-}
-
-TFile::TFile(TFile&& Other) noexcept
-    : FHandle(std::exchange(Other.FHandle, -1)),
-      FFileName(std::move(Other.FFileName)),
-      FPosition(std::exchange(Other.FPosition, 0)),
-      FWritten(std::exchange(Other.FWritten, false))
-{
-}
-
-TFile& TFile::operator=(TFile&& Other) noexcept
-{
-    if (this != &Other) {
-        if (FHandle >= 0)
-            ::close(FHandle);
-        FHandle = std::exchange(Other.FHandle, -1);
-        FFileName = std::move(Other.FFileName);
-        FPosition = std::exchange(Other.FPosition, 0);
-        FWritten = std::exchange(Other.FWritten, false);
-    }
-    return *this;
-}
-
-bool TFile::PrepareOpen(const std::string& FileName) noexcept
-{
-    if (FHandle >= 0) {
-        ::close(FHandle);
-        FHandle = -1;
-    }
-    FPosition = 0;
-    FWritten = false;
-    try {
-        FFileName = FileName;
-        if (const int Fault = InjectedFault(TFileOp::Open, FFileName, 0)) {
-            errno = Fault;
-            return false;
-        }
-    } catch (...) {  // no memory for the name, or a hook that threw: Open promises no exception
-        errno = ENOMEM;
-        return false;
-    }
-    return true;
+    ::close(Handle);
 }
 
 bool TFile::OpenStandard(TStandardStream Stream, const std::string& Name) noexcept

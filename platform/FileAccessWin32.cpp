@@ -5,6 +5,7 @@
 #include "FileAccess.h"
 
 #include "FileFaultHook.h"
+#include "FileHandles.h"
 #include "InOutError.h"
 #include "StandardStreams.h"
 #include "WideText.h"
@@ -88,52 +89,9 @@ std::int64_t FileLength(HANDLE Handle, DWORD& ErrorCode)
 
 }  // namespace
 
-TFile::~TFile()
+void ReleaseFileHandle(TFileHandle Handle) noexcept
 {
-    if (FHandle >= 0)
-        ::CloseHandle(AsHandle(FHandle));
-}
-
-TFile::TFile(TFile&& Other) noexcept
-    : FHandle(std::exchange(Other.FHandle, -1)),
-      FFileName(std::move(Other.FFileName)),
-      FPosition(std::exchange(Other.FPosition, 0)),
-      FWritten(std::exchange(Other.FWritten, false))
-{
-}
-
-TFile& TFile::operator=(TFile&& Other) noexcept
-{
-    if (this != &Other) {
-        if (FHandle >= 0)
-            ::CloseHandle(AsHandle(FHandle));
-        FHandle = std::exchange(Other.FHandle, -1);
-        FFileName = std::move(Other.FFileName);
-        FPosition = std::exchange(Other.FPosition, 0);
-        FWritten = std::exchange(Other.FWritten, false);
-    }
-    return *this;
-}
-
-bool TFile::PrepareOpen(const std::string& FileName) noexcept
-{
-    if (FHandle >= 0) {
-        ::CloseHandle(AsHandle(FHandle));
-        FHandle = -1;
-    }
-    FPosition = 0;
-    FWritten = false;
-    try {
-        FFileName = FileName;
-        if (const int Fault = InjectedFault(TFileOp::Open, FFileName, 0)) {
-            errno = Fault;
-            return false;
-        }
-    } catch (...) {  // no memory for the name, or a hook that threw: Open promises no exception
-        errno = ENOMEM;
-        return false;
-    }
-    return true;
+    ::CloseHandle(AsHandle(Handle));
 }
 
 bool TFile::OpenStandard(TStandardStream Stream, const std::string& Name) noexcept
