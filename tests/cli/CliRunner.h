@@ -1,8 +1,8 @@
 #pragma once
 // tarnwick-cli as a user runs it: a child process in a given folder, its
 // standard output read through a pipe as a shell pipeline would, its error
-// output captured, its end awaited for a limited time only, so that a hang
-// fails the test instead of blocking it.
+// output captured, its end awaited for a limited time only (on POSIX), so
+// that a hang fails the test instead of blocking it.
 
 #include <cstddef>
 #include <filesystem>
