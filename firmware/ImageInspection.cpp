@@ -9,12 +9,10 @@
 #include "ConversionDriver.h"
 #include "ErrorBox.h"
 #include "FileAccess.h"
-#include "FileComparison.h"
 #include "FileOpening.h"
 #include "InOutError.h"
 #include "SRecordLayout.h"
 #include "Sha256.h"
-#include "TemporaryFile.h"
 
 namespace {
 
@@ -121,12 +119,9 @@ bool MatchesManufacturerLayout(const TFirmwareImage& Image)
     const TFirmwareKind Kind = Image.Kind;
     if (Kind == fkUnknown || Image.ImageSize != BINSizes[Kind] || Image.FileSize != SRESizes[Kind])
         return false;
-    const TTemporaryFile Written;
-    TSRecord Writer;
-    Writer.SetStartAddress(Image.StartAddress);
     // The full flash has no region table: it is written as one run.
-    WriteSRecordImage(Writer, Written.Name(), Image.Buffer->Data(), Image.ImageSize, Kind, Kind == fkFullFlash);
-    return SameContents(Written.Name(), Image.FileName);
+    return HoldsSRecordImage(Image.FileName, Image.Buffer->Data(), Image.ImageSize, Kind, Kind == fkFullFlash,
+                             Image.StartAddress);
 }
 
 }  // namespace

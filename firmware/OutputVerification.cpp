@@ -3,7 +3,6 @@
 #include "FileComparison.h"
 #include "ImageInspection.h"
 #include "SRecordLayout.h"
-#include "TemporaryFile.h"
 
 bool ConversionOutputMatches(const TConversionRequest& Request, std::int32_t StartAddress)
 {
@@ -16,10 +15,6 @@ bool ConversionOutputMatches(const TConversionRequest& Request, std::int32_t Sta
     const TFirmwareImage Image = LoadBinaryImage(Request.InputName, Request.FirmwareKind);
     if (Image.Fault)
         return false;
-    const TTemporaryFile Expected;
-    TSRecord Writer;
-    Writer.SetStartAddress(StartAddress);
-    WriteSRecordImage(Writer, Expected.Name(), Image.Buffer->Data(), Image.ImageSize, Request.FirmwareKind,
-                      Request.IgnoreFormat);
-    return SameContents(Expected.Name(), Request.OutputName);
+    return HoldsSRecordImage(Request.OutputName, Image.Buffer->Data(), Image.ImageSize, Request.FirmwareKind,
+                             Request.IgnoreFormat, StartAddress);
 }

@@ -3,6 +3,8 @@
 #include <span>
 
 #include "ErrorBox.h"
+#include "FileComparison.h"
+#include "TemporaryFile.h"
 
 namespace {
 
@@ -59,4 +61,14 @@ void WriteSRecordImage(TSRecord& Record, const std::string& FileName, const std:
     Record.SetSRecordName(HeaderTextOf(Kind));
     Record.WriteHeaderRecord(FileName);
     AppendImageRecords(Record, FileName, Buffer, Count, Kind, IgnoreFormat);
+}
+
+bool HoldsSRecordImage(const std::string& FileName, const std::uint8_t* Buffer, std::int32_t Count,
+                       TFirmwareKind Kind, bool IgnoreFormat, std::int32_t StartAddress)
+{
+    const TTemporaryFile Written;
+    TSRecord Writer;
+    Writer.SetStartAddress(StartAddress);
+    WriteSRecordImage(Writer, Written.Name(), Buffer, Count, Kind, IgnoreFormat);
+    return SameContents(Written.Name(), FileName);
 }

@@ -24,3 +24,9 @@ void AppendImageRecords(TSRecord& Record, const std::string& FileName, const std
 // The whole file: the kind's header record, then AppendImageRecords.
 void WriteSRecordImage(TSRecord& Record, const std::string& FileName, const std::uint8_t* Buffer,
                        std::int32_t Count, TFirmwareKind Kind, bool IgnoreFormat);
+
+// Whether FileName is byte for byte what WriteSRecordImage writes for the
+// image, its end record carrying StartAddress: written again into a temporary
+// file and compared.
+bool HoldsSRecordImage(const std::string& FileName, const std::uint8_t* Buffer, std::int32_t Count,
+                       TFirmwareKind Kind, bool IgnoreFormat, std::int32_t StartAddress);
