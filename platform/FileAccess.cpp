@@ -3,11 +3,13 @@
 
 #include "FileAccess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
 #include "FileFaultHook.h"
 #include "FileHandles.h"
+#include "InOutError.h"
 
 TFile::~TFile()
 {
@@ -55,4 +57,36 @@ bool TFile::PrepareOpen(const std::string& FileName) noexcept
         return false;
     }
     return true;
+}
+
+std::size_t TFile::Read(void* Buffer, std::size_t Count)
+{
+    auto* Target = static_cast<std::uint8_t*>(Buffer);
+    std::size_t Done = 0;
+    while (Done < Count) {
+        if (const int Fault = InjectedFault(TFileOp::Read, FFileName, FPosition))
+            throw EInOutError(Fault, TIoOperation::Read, FFileName);
+        const std::size_t Got = ReadOnce(FHandle, Target + Done, std::min(Count - Done, MaxTransfer), FFileName);
+        if (Got == 0)
+            break;  // end of file
+        Done += Got;
+        FPosition += static_cast<std::int64_t>(Got);
+    }
+    return Done;
+}
+
+void TFile::Write(const void* Buffer, std::size_t Count)
+{
+    const auto* Source = static_cast<const std::uint8_t*>(Buffer);
+    std::size_t Done = 0;
+    while (Done < Count) {
+        FWritten = true;
+        if (const int Fault = InjectedFault(TFileOp::Write, FFileName, FPosition))
+            throw EInOutError(Fault, TIoOperation::Write, FFileName);
+        const std::size_t Put = WriteOnce(FHandle, Source + Done, std::min(Count - Done, MaxTransfer), FFileName);
+        if (Put == 0)  // nothing taken and no reason given: a full disk
+            throw EInOutError(ENOSPC, TIoOperation::Write, FFileName);
+        Done += Put;
+        FPosition += static_cast<std::int64_t>(Put);
+    }
 }

@@ -8,7 +8,6 @@
 #include "InOutError.h"
 #include "StandardStreams.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <utility>
@@ -18,9 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Linux transfers at most this much in one read(2) or write(2).
-constexpr std::size_t MaxTransfer = 0x7FFFF000;
 
 int OpenFlags(const std::string& FileName, TFileMode Mode)
 {
@@ -40,6 +36,29 @@ int OpenFlags(const std::string& FileName, TFileMode Mode)
 void ReleaseFileHandle(TFileHandle Handle) noexcept
 {
     ::close(Handle);
+}
+
+std::size_t ReadOnce(TFileHandle Handle, std::uint8_t* Target, std::size_t Count, const std::string& FileName)
+{
+    for (;;) {
+        const ssize_t Got = ::read(Handle, Target, Count);
+        if (Got >= 0)
+            return static_cast<std::size_t>(Got);
+        if (errno != EINTR)
+            throw EInOutError(errno, TIoOperation::Read, FileName);
+    }
+}
+
+std::size_t WriteOnce(TFileHandle Handle, const std::uint8_t* Source, std::size_t Count,
+                      const std::string& FileName)
+{
+    for (;;) {
+        const ssize_t Put = ::write(Handle, Source, Count);
+        if (Put >= 0)
+            return static_cast<std::size_t>(Put);
+        if (errno != EINTR)
+            throw EInOutError(errno, TIoOperation::Write, FileName);
+    }
 }
 
 bool TFile::OpenStandard(TStandardStream Stream, const std::string& Name) noexcept
@@ -79,48 +98,6 @@ bool TFile::Open(const std::string& FileName, TFileMode Mode) noexcept
     if (Mode == TFileMode::Append)
         FPosition = static_cast<std::int64_t>(Status.st_size);
     return true;
-}
-
-std::size_t TFile::Read(void* Buffer, std::size_t Count)
-{
-    auto* Target = static_cast<std::uint8_t*>(Buffer);
-    std::size_t Done = 0;
-    while (Done < Count) {
-        if (const int Fault = InjectedFault(TFileOp::Read, FFileName, FPosition))
-            throw EInOutError(Fault, TIoOperation::Read, FFileName);
-        const ssize_t Got = ::read(FHandle, Target + Done, std::min(Count - Done, MaxTransfer));
-        if (Got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw EInOutError(errno, TIoOperation::Read, FFileName);
-        }
-        if (Got == 0)
-            break;  // end of file
-        Done += static_cast<std::size_t>(Got);
-        FPosition += Got;
-    }
-    return Done;
-}
-
-void TFile::Write(const void* Buffer, std::size_t Count)
-{
-    const auto* Source = static_cast<const std::uint8_t*>(Buffer);
-    std::size_t Done = 0;
-    while (Done < Count) {
-        FWritten = true;
-        if (const int Fault = InjectedFault(TFileOp::Write, FFileName, FPosition))
-            throw EInOutError(Fault, TIoOperation::Write, FFileName);
-        const ssize_t Put = ::write(FHandle, Source + Done, std::min(Count - Done, MaxTransfer));
-        if (Put < 0) {
-            if (errno == EINTR)
-                continue;
-            throw EInOutError(errno, TIoOperation::Write, FFileName);
-        }
-        if (Put == 0)  // nothing taken and no reason given: a full disk
-            throw EInOutError(ENOSPC, TIoOperation::Write, FFileName);
-        Done += static_cast<std::size_t>(Put);
-        FPosition += Put;
-    }
 }
 
 std::int64_t TFile::Length()

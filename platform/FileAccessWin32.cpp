@@ -11,16 +11,12 @@
 #include "WideText.h"
 #include "Win32Errors.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <utility>
 
 #include <windows.h>
 
 namespace {
-
-// Each ReadFile or WriteFile moves at most this much, well inside a DWORD.
-constexpr std::size_t MaxTransfer = 0x7FFFF000;
 
 // Other programs may read and write the file while it is open.
 constexpr DWORD SharedAccess = FILE_SHARE_READ | FILE_SHARE_WRITE;
@@ -94,6 +90,26 @@ void ReleaseFileHandle(TFileHandle Handle) noexcept
     ::CloseHandle(AsHandle(Handle));
 }
 
+std::size_t ReadOnce(TFileHandle Handle, std::uint8_t* Target, std::size_t Count, const std::string& FileName)
+{
+    DWORD Got = 0;
+    if (::ReadFile(AsHandle(Handle), Target, static_cast<DWORD>(Count), &Got, nullptr))
+        return Got;
+    const DWORD ErrorCode = ::GetLastError();
+    if (ErrorCode == ERROR_BROKEN_PIPE)
+        return 0;  // the writer of a pipe is gone: its end of file
+    throw EInOutError(TransferFailure(ErrorCode), TIoOperation::Read, FileName);
+}
+
+std::size_t WriteOnce(TFileHandle Handle, const std::uint8_t* Source, std::size_t Count,
+                      const std::string& FileName)
+{
+    DWORD Put = 0;
+    if (!::WriteFile(AsHandle(Handle), Source, static_cast<DWORD>(Count), &Put, nullptr))
+        throw EInOutError(TransferFailure(::GetLastError()), TIoOperation::Write, FileName);
+    return Put;
+}
+
 bool TFile::OpenStandard(TStandardStream Stream, const std::string& Name) noexcept
 {
     if (!PrepareOpen(Name))
@@ -152,48 +168,6 @@ bool TFile::Open(const std::string& FileName, TFileMode Mode) noexcept
     }
     FHandle = FromHandle(Handle);
     return true;
-}
-
-std::size_t TFile::Read(void* Buffer, std::size_t Count)
-{
-    auto* Target = static_cast<std::uint8_t*>(Buffer);
-    std::size_t Done = 0;
-    while (Done < Count) {
-        if (const int Fault = InjectedFault(TFileOp::Read, FFileName, FPosition))
-            throw EInOutError(Fault, TIoOperation::Read, FFileName);
-        const auto Asked = static_cast<DWORD>(std::min(Count - Done, MaxTransfer));
-        DWORD Got = 0;
-        if (!::ReadFile(AsHandle(FHandle), Target + Done, Asked, &Got, nullptr)) {
-            const DWORD ErrorCode = ::GetLastError();
-            if (ErrorCode == ERROR_BROKEN_PIPE)
-                break;  // the writer of a pipe is gone: its end of file
-            throw EInOutError(TransferFailure(ErrorCode), TIoOperation::Read, FFileName);
-        }
-        if (Got == 0)
-            break;  // end of file
-        Done += Got;
-        FPosition += Got;
-    }
-    return Done;
-}
-
-void TFile::Write(const void* Buffer, std::size_t Count)
-{
-    const auto* Source = static_cast<const std::uint8_t*>(Buffer);
-    std::size_t Done = 0;
-    while (Done < Count) {
-        FWritten = true;
-        if (const int Fault = InjectedFault(TFileOp::Write, FFileName, FPosition))
-            throw EInOutError(Fault, TIoOperation::Write, FFileName);
-        const auto Asked = static_cast<DWORD>(std::min(Count - Done, MaxTransfer));
-        DWORD Put = 0;
-        if (!::WriteFile(AsHandle(FHandle), Source + Done, Asked, &Put, nullptr))
-            throw EInOutError(TransferFailure(::GetLastError()), TIoOperation::Write, FFileName);
-        if (Put == 0)  // nothing taken and no reason given: a full disk
-            throw EInOutError(ENOSPC, TIoOperation::Write, FFileName);
-        Done += Put;
-        FPosition += Put;
-    }
 }
 
 std::int64_t TFile::Length()
