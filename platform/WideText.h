@@ -7,6 +7,8 @@
 
 // UTF-16 of Text; nullopt when Text is no valid UTF-8.
 std::optional<std::wstring> WideFromUtf8(std::string_view Text);
+// UTF-16 of Text to show; empty when Text is no valid UTF-8.
+std::wstring WideOrEmpty(std::string_view Text);
 // UTF-8 of Text (unpaired surrogates become U+FFFD).
 std::string Utf8FromWide(std::wstring_view Text);
 

@@ -45,6 +45,11 @@ std::optional<std::wstring> WideFromUtf8(std::string_view Text)
     return Wide;
 }
 
+std::wstring WideOrEmpty(std::string_view Text)
+{
+    return WideFromUtf8(Text).value_or(std::wstring());
+}
+
 std::string Utf8FromWide(std::wstring_view Text)
 {
     const int Count = CountFor(Text.size());

@@ -9,16 +9,11 @@ namespace {
 // Room for long names ("\\?\" names reach 32767 characters).
 constexpr std::size_t NameCapacity = 32768;
 
-std::wstring Wide(const std::string& Text)
-{
-    return WideFromUtf8(Text).value_or(std::wstring());
-}
-
 // One filter: display text and pattern, each ended by a zero, and a zero after the last.
 std::wstring FilterOf(const TFileDialogSettings& Settings)
 {
-    const std::wstring Pattern = Wide(Settings.Pattern);
-    std::wstring Filter = Wide(Settings.Description) + L" (" + Pattern + L")";
+    const std::wstring Pattern = WideOrEmpty(Settings.Pattern);
+    std::wstring Filter = WideOrEmpty(Settings.Description) + L" (" + Pattern + L")";
     Filter += L'\0';
     Filter += Pattern;
     Filter += L'\0';
@@ -29,7 +24,7 @@ std::wstring FilterOf(const TFileDialogSettings& Settings)
 
 void ErrorMessageBox(HWND Owner, const std::string& Text)
 {
-    ::MessageBoxW(Owner, Wide(Text).c_str(), L"Error", MB_OK | MB_ICONERROR);
+    ::MessageBoxW(Owner, WideOrEmpty(Text).c_str(), L"Error", MB_OK | MB_ICONERROR);
 }
 
 std::optional<std::string> TFileDialog::Execute(HWND Owner)
@@ -37,8 +32,8 @@ std::optional<std::string> TFileDialog::Execute(HWND Owner)
     std::wstring Name = FFileName;
     Name.resize(NameCapacity, L'\0');
     const std::wstring Filter = FilterOf(FSettings);
-    const std::wstring Title = Wide(FSettings.Title);
-    const std::wstring DefaultExtension = Wide(FSettings.DefaultExtension);
+    const std::wstring Title = WideOrEmpty(FSettings.Title);
+    const std::wstring DefaultExtension = WideOrEmpty(FSettings.DefaultExtension);
 
     OPENFILENAMEW Dialog{};
     Dialog.lStructSize = sizeof Dialog;

@@ -7,11 +7,6 @@
 
 namespace {
 
-std::wstring Wide(const std::string& Text)
-{
-    return WideFromUtf8(Text).value_or(std::wstring());
-}
-
 // The value's text, or nothing when it is missing or not a string.
 std::optional<std::wstring> ReadString(HKEY Key, const std::wstring& Name)
 {
@@ -61,9 +56,9 @@ std::int32_t TRegistrySettings::ReadInteger(const std::string& Section, const st
 {
     HKEY SectionKey = nullptr;
     if (FKey == nullptr ||
-        ::RegOpenKeyExW(FKey, Wide(Section).c_str(), 0, KEY_READ, &SectionKey) != ERROR_SUCCESS)
+        ::RegOpenKeyExW(FKey, WideOrEmpty(Section).c_str(), 0, KEY_READ, &SectionKey) != ERROR_SUCCESS)
         return Default;
-    const std::optional<std::wstring> Text = ReadString(SectionKey, Wide(Name));
+    const std::optional<std::wstring> Text = ReadString(SectionKey, WideOrEmpty(Name));
     ::RegCloseKey(SectionKey);
     if (!Text)
         return Default;
@@ -75,12 +70,12 @@ void TRegistrySettings::WriteInteger(const std::string& Section, const std::stri
 {
     HKEY SectionKey = nullptr;
     if (FKey == nullptr ||
-        ::RegCreateKeyExW(FKey, Wide(Section).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+        ::RegCreateKeyExW(FKey, WideOrEmpty(Section).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                           KEY_WRITE, nullptr, &SectionKey, nullptr) != ERROR_SUCCESS)
         return;
     const std::wstring Text = std::to_wstring(Value);
     // The data is the text and its terminating zero.
-    ::RegSetValueExW(SectionKey, Wide(Name).c_str(), 0, REG_SZ,
+    ::RegSetValueExW(SectionKey, WideOrEmpty(Name).c_str(), 0, REG_SZ,
                      reinterpret_cast<const BYTE*>(Text.c_str()),
                      static_cast<DWORD>((Text.size() + 1) * sizeof(wchar_t)));
     ::RegCloseKey(SectionKey);

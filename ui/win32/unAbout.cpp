@@ -21,14 +21,9 @@ constexpr int ClientHeight = 177;
 constexpr TPlace PanelPlace{8, 8, 377, 129};
 constexpr TPlace ClosePlace{159, 144, 75, 25};
 
-std::wstring Wide(const char* Text)
-{
-    return WideFromUtf8(Text).value_or(std::wstring());
-}
-
 HWND CreateLabel(HWND Parent, const char* Text, DWORD ExtraStyle = 0)
 {
-    return CreateControl(Parent, WC_STATICW, Wide(Text), SS_LEFT | SS_NOPREFIX | ExtraStyle, -1);
+    return CreateControl(Parent, WC_STATICW, WideOrEmpty(Text), SS_LEFT | SS_NOPREFIX | ExtraStyle, -1);
 }
 
 // Any mouse button on the link opens it; each press of a double click counts.
@@ -60,7 +55,7 @@ TfmAbout::TfmAbout(HWND Owner)
     : FOwner(Owner)
 {
     RegisterWindowClass<TfmAbout>(ClassName, nullptr, nullptr);
-    ::CreateWindowExW(ExStyle, ClassName, Wide(AboutTexts::Caption).c_str(), Style, 0, 0, 0, 0,
+    ::CreateWindowExW(ExStyle, ClassName, WideOrEmpty(AboutTexts::Caption).c_str(), Style, 0, 0, 0, 0,
                       Owner, nullptr, ::GetModuleHandleW(nullptr), this);
     CreateControls();
     const UINT Dpi = ::GetDpiForWindow(FHandle);
@@ -162,7 +157,7 @@ void TfmAbout::ShowModal()
 void TfmAbout::laSiteMouseDown()
 {
     // The shell's answer is not examined: a link that cannot be opened is no error.
-    ::ShellExecuteW(nullptr, L"open", Wide(AboutTexts::SiteLink).c_str(), nullptr, nullptr,
+    ::ShellExecuteW(nullptr, L"open", WideOrEmpty(AboutTexts::SiteLink).c_str(), nullptr, nullptr,
                     SW_RESTORE);
 }
 

@@ -49,11 +49,6 @@ constexpr TPlace NameButtonPlace{410, 18, 30, 21};
 // The height includes the dropped-down list; the field itself is 21 high.
 constexpr TPlace DirectionPlace{8, 18, 97, 21 + 4 * ItemHeight};
 
-std::wstring Wide(const std::string& Text)
-{
-    return WideFromUtf8(Text).value_or(std::wstring());
-}
-
 std::string TextOf(HWND Control)
 {
     std::wstring Text(static_cast<std::size_t>(::GetWindowTextLengthW(Control)) + 1, L'\0');
@@ -64,7 +59,7 @@ std::string TextOf(HWND Control)
 
 void SetText(HWND Control, const std::string& Text)
 {
-    ::SetWindowTextW(Control, Wide(Text).c_str());
+    ::SetWindowTextW(Control, WideOrEmpty(Text).c_str());
 }
 
 HWND CreateButton(HWND Parent, const wchar_t* Caption, int Id, DWORD Kind = BS_PUSHBUTTON)
