@@ -225,6 +225,9 @@ TMainView TfmMain::View()
         .SetInputName = [this](const std::string& Name) { SetText(edIFilename, Name); },
         .OutputName = [this] { return TextOf(edOFilename); },
         .SetOutputName = [this](const std::string& Name) { SetText(edOFilename, Name); },
+        .ShowDirection = [this](std::int32_t Direction) {
+            ::SendMessageW(cbDirection, CB_SETCURSEL, static_cast<WPARAM>(Direction), 0);
+        },
         .OriginalChecked = [this] {
             return ::SendMessageW(cbOriginal, BM_GETCHECK, 0, 0) == BST_CHECKED;
         },
