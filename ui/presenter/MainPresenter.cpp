@@ -106,6 +106,11 @@ void TMainPresenter::FormActivate()
 
 void TMainPresenter::FormDestroy()
 {
+    StorePosition();
+}
+
+void TMainPresenter::StorePosition()
+{
     const TWindowEdges Edges = FView.WindowEdges();
     FView.WriteInteger(PositionSection, TopName, Edges.Top);
     FView.WriteInteger(PositionSection, LeftName, Edges.Left);

@@ -28,6 +28,9 @@ public:
     void FormCreate(std::int32_t SelectedDirection);
     void FormActivate();  // applies the stored position on the first activation only
     void FormDestroy();   // stores the position
+    // Stores the window's position now, as when the session ends: the
+    // program is then ended without being destroyed.
+    void StorePosition();
     void acIFilenameExecute();
     void acOFilenameExecute();
     void acDirectionExecute(std::int32_t SelectedDirection);
