@@ -36,14 +36,27 @@ BOOL WINAPI RemoveAndEnd(DWORD /*Event*/)
     // Opened files share deletion: the file goes once the process has ended.
     if (!State.Name.empty())
         ::DeleteFileW(State.Name.c_str());
-    ::LeaveCriticalSection(&State.Lock);
-    return FALSE;  // the next handler, in the end the system's, ends the process
+    // Ended as the system's own handler ends it, with the status that tells
+    // an interruption (Wine's would report success).
+    ::ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 
 bool Failed()
 {
     errno = ErrnoFromWin32(::GetLastError());
     return false;
+}
+
+// Name made absolute: ReplaceFileW under Wine takes no relative names.
+std::wstring FullName(const std::wstring& Name)
+{
+    const DWORD Length = ::GetFullPathNameW(Name.c_str(), 0, nullptr, nullptr);
+    std::wstring Full(Length, L'\0');
+    const DWORD Written = ::GetFullPathNameW(Name.c_str(), Length, Full.data(), nullptr);
+    if (Length == 0 || Written == 0 || Written >= Length)
+        return Name;
+    Full.resize(Written);
+    return Full;
 }
 
 }  // namespace
@@ -85,8 +98,8 @@ bool MoveOver(const std::string& Staged, const std::string& Target, bool Replaci
             return false;
         }
         if (Replacing)
-            return ::ReplaceFileW(To->c_str(), From->c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                                  nullptr) ||
+            return ::ReplaceFileW(FullName(*To).c_str(), FullName(*From).c_str(), nullptr,
+                                  REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) ||
                    Failed();
         return ::MoveFileExW(From->c_str(), To->c_str(), MOVEFILE_REPLACE_EXISTING) || Failed();
     } catch (...) {

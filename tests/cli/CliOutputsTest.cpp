@@ -100,17 +100,6 @@ TEST_F(CliOutputsTest, ARefusedConversionLeavesTheExistingOutputAsItWas)
     }
 }
 
-// The fresh output is read back as the input came: nothing of the stream is dropped either.
-TEST_F(CliOutputsTest, AStreamLongerThanTheImageBufferIsRefused)
-{
-    PlaceOutput("keep.sre");
-    const TCliRun Result = Run({"bin2sre", "-", "out/keep.sre", "-k", "full", "--ignore-format"},
-                               {.Input = std::string(static_cast<std::size_t>(ImageBufferSize) + 1, 'x')});
-    EXPECT_EQ(Result.Status, 1);
-    EXPECT_EQ(Result.Errors, "tarnwick-cli: standard input: File too large.\n");
-    ExpectOnlyOutputKept("keep.sre");
-}
-
 // A full disk, played by the file system's test seam: every write fails
 // from Position on.
 TEST_F(CliOutputsTest, AFullDiskLeavesTheExistingOutputAsItWas)
@@ -182,6 +171,17 @@ TEST_F(CliOutputsTest, AKindThatContradictsTheSizeIsWarnedOfAndTaken)
 }
 
 #ifndef _WIN32
+// A stream has no length to tell: it is read one byte beyond the buffer's room.
+TEST_F(CliOutputsTest, AStreamLongerThanTheImageBufferIsRefused)
+{
+    PlaceOutput("keep.sre");
+    const TCliRun Result = Run({"bin2sre", "-", "out/keep.sre", "-k", "full", "--ignore-format"},
+                               {.Input = std::string(static_cast<std::size_t>(ImageBufferSize) + 1, 'x')});
+    EXPECT_EQ(Result.Status, 1);
+    EXPECT_EQ(Result.Errors, "tarnwick-cli: standard input: File too large.\n");
+    ExpectOnlyOutputKept("keep.sre");
+}
+
 // Interrupted while it waits for the rest of its input, whatever the signal.
 TEST_F(CliOutputsTest, AnInterruptedConversionLeavesTheExistingOutputAsItWas)
 {
