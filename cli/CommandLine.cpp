@@ -228,7 +228,7 @@ private:
             switch (Argument[Index]) {
             case 'v': FOptions.Verbose = true; break;
             case 'q': FOptions.Quiet = true; break;
-            case 'h': break;  // help, had the word held no other letter
+            case 'h': break;  // help was asked for, unless a letter further on is no option
             case 'V': throw EUsageError("-V takes no other arguments");
             case 'k':
                 SetKind(Index + 1 < Argument.size() ? Argument.substr(Index + 1) : ValueAfter("-k"));

@@ -148,16 +148,22 @@ TEST_F(CliOutputsTest, ReadOnlyFirmwareIsRecognisedAndConverted)
     EXPECT_EQ(fs::file_size(Path("out/j5.bin")), Image.size());
 }
 
-// The system's reason follows the window's words.
+// The system's reason follows the window's words; an output that may not be
+// written is refused before anything is.
 TEST_F(CliOutputsTest, AFileThatCannotBeOpenedSaysWhy)
 {
     WriteWholeFile(Path("fw.bin"), J5Image());
-    const TFileFaultScope Denied([](TFileOp Op, const std::string& FileName, std::int64_t) {
-        return Op == TFileOp::Open && FileName.ends_with("fw.bin") ? EACCES : 0;
-    });
-    std::string Errors;
-    EXPECT_EQ(RunHere({"bin2sre", Name("fw.bin"), Name("out/fw.sre")}, Errors), 1);
-    EXPECT_EQ(Errors, "tarnwick-cli: " + Name("fw.bin") + ": File not found. (Permission denied)\n");
+    for (const std::string& Refused : {Name("fw.bin"), Name("out/keep")}) {
+        SCOPED_TRACE(Refused);
+        PlaceOutput("keep");
+        const TFileFaultScope Denied([&](TFileOp Op, const std::string& FileName, std::int64_t) {
+            return Op == TFileOp::Open && FileName == Refused ? EACCES : 0;
+        });
+        std::string Errors;
+        EXPECT_EQ(RunHere({"bin2sre", Name("fw.bin"), Name("out/keep")}, Errors), 1);
+        EXPECT_EQ(Errors, "tarnwick-cli: " + Refused + ": File not found. (Permission denied)\n");
+        ExpectOnlyOutputKept("keep");
+    }
 }
 
 TEST_F(CliOutputsTest, AKindThatContradictsTheSizeIsWarnedOfAndTaken)
