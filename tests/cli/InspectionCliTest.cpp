@@ -288,7 +288,10 @@ TEST_F(InspectionCliTest, VerifyOutputCatchesADeviceThatChangesWhatWasWritten)
         EXPECT_EQ(Errors.str(), "");
 
         const TFileFaultScope FailingDevice([&](TFileOp Op, const std::string& Name, std::int64_t) {
-            if (Op == TFileOp::Close && Name == Case.Output && std::filesystem::file_size(Name) > 50) {
+            // The output is written under a name of its own in its folder
+            // (here the current one) before it takes Output's.
+            const bool OutputsFolder = Name.find('/') == std::string::npos && Name != Case.Arguments[1];
+            if (Op == TFileOp::Close && OutputsFolder && std::filesystem::file_size(Name) > 50) {
                 std::fstream Device(Name, std::ios::in | std::ios::out | std::ios::binary);
                 Device.seekg(50);
                 const char Written = static_cast<char>(Device.get());
