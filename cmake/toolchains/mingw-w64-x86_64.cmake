@@ -15,8 +15,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Every executable is self-contained: no libstdc++, libgcc or winpthread DLL
-# has to lie beside it, under Wine or on a user's machine.
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+# has to lie beside it, under Wine or on a user's machine. No link time in
+# the header either, so that two builds of the same sources are the same.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
 
 # ctest runs the test programs under Wine, in a prefix of the build's own.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../../scripts/wine-run)

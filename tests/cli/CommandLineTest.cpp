@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,6 +117,26 @@ TEST(CommandLineTest, RefusesWhatDoesNotFitTheUsage)
     };
     for (const TCase& Case : Cases)
         EXPECT_EQ(UsageErrorOf(Case.Arguments), Case.Error);
+}
+
+// The manual page takes the options from --help (help2man), which knows an
+// option by its line: the option, then its text two spaces or more after it
+// or on the lines below. One space would make the option part of a paragraph.
+TEST(CommandLineTest, HelpSetsEveryOptionApartFromItsText)
+{
+    const std::regex OptionLine(R"(  +-[^ ,]+(, -[^ ,]+)?( [A-Z_]+)?(  +[^ ].*)?)");
+    std::istringstream Help{std::string(UsageText)};
+    std::string Line;
+    while (std::getline(Help, Line) && Line != "Options:") {
+    }
+    int Options = 0;
+    while (std::getline(Help, Line) && !Line.empty()) {
+        if (Line.find_first_not_of(' ') != Line.npos && Line[Line.find_first_not_of(' ')] == '-') {
+            ++Options;
+            EXPECT_TRUE(std::regex_match(Line, OptionLine)) << Line;
+        }
+    }
+    EXPECT_GT(Options, 0) << "no Options: block in --help";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "TarnwickIdentity.h"
 #include "UiTestSupport.h"
 #include "unAbout.h"
 #include "unMain.h"
@@ -78,7 +79,10 @@ void tst_About::design()
     QCOMPARE(FAbout->laProgramName->font().pixelSize(), 19);
     QVERIFY(FAbout->laProgramName->font().bold());
     QCOMPARE(FAbout->laVersion->text(), QStringLiteral("Version 2.0 Stable (04.06.2002)"));
-    QCOMPARE(FAbout->laSite->text(), QStringLiteral("http://www.example.org"));
+    // The identity the build was configured with (cmake/Identity.cmake).
+    QCOMPARE(FAbout->laCopyright->text(), QStringLiteral(TARNWICK_COPYRIGHT));
+    QCOMPARE(FAbout->laAuthor->text(), QStringLiteral(TARNWICK_AUTHOR_LINE));
+    QCOMPARE(FAbout->laSite->text(), QStringLiteral(TARNWICK_HOMEPAGE));
     QCOMPARE(FAbout->laSite->cursor().shape(), Qt::PointingHandCursor);
     QVERIFY(FAbout->laSite->font().underline());
     QCOMPARE(FAbout->laSite->palette().color(QPalette::WindowText), QColor(Qt::blue));
@@ -120,7 +124,8 @@ void tst_About::linkAsksTheSystemForEveryButtonPress()
     QFETCH(Qt::MouseButton, button);
     ClickLink(button);
     ClickLink(button);
-    QCOMPARE(FOpened, QList<QUrl>({QUrl("http://www.example.org/"), QUrl("http://www.example.org/")}));
+    const QUrl Site(QStringLiteral(TARNWICK_HOMEPAGE "/"));
+    QCOMPARE(FOpened, QList<QUrl>({Site, Site}));
     QVERIFY(FAbout->isVisible());
 }
 

@@ -21,7 +21,9 @@ _tarnwick_cli()
     local options='--kind -k --ignore-format --verify --json --verbose -v
                    --quiet -q --help -h --version -V'
     local kinds='auto unknown j5 j6 j7 z5 z7 full'
-    local sre='*.[sS][rR][eE]' bin='*.[bB][iI][nN]'
+    # The names S-record files go by, in either case.
+    local sre=('*.[sS][rR][eE]' '*.[sS][rR][eE][cC]' '*.[sS]19' '*.[sS]28' '*.[sS]37' '*.[mM][oO][tT]')
+    local bin='*.[bB][iI][nN]'
     COMPREPLY=()
 
     # "--kind=j" arrives as the words "--kind", "=" and "j".
@@ -36,7 +38,8 @@ _tarnwick_cli()
         return
     fi
 
-    # The command is the first word that is neither an option nor a kind.
+    # The command is the first word that is neither an option nor a kind;
+    # "-" alone is an operand, standard input or output.
     local i command= position=0
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
@@ -44,7 +47,7 @@ _tarnwick_cli()
                 ((i++))
                 [[ ${COMP_WORDS[i]} == = ]] && ((i++))
                 ;;
-            -*) ;;
+            -?*) ;;
             *)
                 if [[ -z $command ]]; then
                     command=${COMP_WORDS[i]}
@@ -57,9 +60,9 @@ _tarnwick_cli()
 
     case $command:$position in
         :0) COMPREPLY=($(compgen -W "$commands" -- "$cur")) ;;
-        sre2bin:0 | bin2sre:1) _tarnwick_cli_files "$cur" "$sre" ;;
+        sre2bin:0 | bin2sre:1) _tarnwick_cli_files "$cur" "${sre[@]}" ;;
         sre2bin:1 | bin2sre:0) _tarnwick_cli_files "$cur" "$bin" ;;
-        detect:0 | info:* | verify:0 | diff:[01]) _tarnwick_cli_files "$cur" "$sre" "$bin" ;;
+        detect:0 | info:* | verify:0 | diff:[01]) _tarnwick_cli_files "$cur" "${sre[@]}" "$bin" ;;
     esac
 } &&
     complete -F _tarnwick_cli tarnwick-cli
