@@ -12,6 +12,9 @@ namespace {
 // pieces than 64 KiB ones. The block lies in huge pages, so its size costs no
 // more fresh pages to touch.
 constexpr std::size_t kLargestOutputBlock = 256 * 1024;
+// A host takes the text in pieces that are still in the cache, and a block
+// this small takes no fresh huge page.
+constexpr std::size_t kLargestHostBlock = 32 * 1024;
 
 // S2 address of buffer offset 0.
 constexpr std::uint32_t kS2AddressBase = 0x410000;
@@ -39,10 +42,10 @@ void FormatRecords(TSRecord& Owner, TTextTarget& Target, const TDataRange& Range
 
 }  // namespace
 
-std::size_t OutputBlockSizeFor(std::int32_t Count, bool S3Mode) noexcept
+std::size_t OutputBlockSizeFor(const TSRecord& Owner, std::int32_t Count, bool S3Mode) noexcept
 {
     const std::size_t Text = DataRecordsTextLength(Count > 0 ? static_cast<std::size_t>(Count) : 0, S3Mode);
-    return std::clamp(Text, kLongestDataLine, kLargestOutputBlock);
+    return std::clamp(Text, kLongestDataLine, Owner.OnWriteText ? kLargestHostBlock : kLargestOutputBlock);
 }
 
 void AppendDataRecords(TSRecord& Owner, const std::string& FileName, const TDataRange& Range,

@@ -37,7 +37,7 @@ void TSRecord::WriteRegions(const std::string& FileName, const std::uint8_t* Buf
     for (const TDataRange& Range : Ranges)
         Longest = std::max(Longest, Range.Count);
     // The ranges are read straight from the caller's buffer, which stays as it is.
-    TOutputBlock Block(OutputBlockSizeFor(Longest, S3Mode));
+    TOutputBlock Block(OutputBlockSizeFor(*this, Longest, S3Mode));
     for (const TDataRange& Range : Ranges)
         AppendDataRecords(*this, FileName, Range, S3Mode, Block);
 }

@@ -39,7 +39,7 @@ void TSRecord::WriteDataRecords(const std::string& FileName, const std::uint8_t*
                                 std::int32_t Address, std::int32_t Count, bool S3Mode)
 {
     FCurrentFileName = FileName;
-    TOutputBlock Block(OutputBlockSizeFor(Count, S3Mode));
+    TOutputBlock Block(OutputBlockSizeFor(*this, Count, S3Mode));
     AppendDataRecords(*this, FileName, TDataRange{Buffer, Address, Count}, S3Mode, Block);
 }
 
