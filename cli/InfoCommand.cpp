@@ -7,7 +7,6 @@
 #include "FileOperands.h"
 #include "InspectionCommands.h"
 #include "ReportText.h"
-#include "Sha256.h"
 
 namespace {
 
@@ -47,13 +46,6 @@ std::string RecordsText(const TFirmwareImage& Image)
                 std::to_string(Image.RecordCounts[Index]);
     }
     return Text.empty() ? "none" : Text;
-}
-
-// The SHA-256 of the image: the same for an .sre and a .bin of one firmware.
-std::string DigestOf(const TFirmwareImage& Image)
-{
-    const std::span<const std::uint8_t> Bytes = Image.Image();
-    return Sha256Hex(Bytes.data(), Bytes.size());
 }
 
 void PrintField(std::ostream& Out, std::string_view Label, std::string_view Value)
@@ -97,7 +89,7 @@ void PrintReport(std::ostream& Out, const std::string& Shown, const TImageReport
         PrintField(Out, "checksums", ChecksumText(Image));
         PrintField(Out, "layout", LayoutText(Report.ManufacturerLayout.value_or(false)));
     }
-    PrintField(Out, "sha256", DigestOf(Image));
+    PrintField(Out, "sha256", Report.Sha256);
 }
 
 TJson JsonRanges(const std::vector<TByteRange>& Ranges)
@@ -141,7 +133,7 @@ TJson JsonReport(const std::string& FileName, const TImageReport& Report)
     Json["checksum_errors"] = SRecord ? TJson(Image.ChecksumErrorLines) : TJson();
     Json["manufacturer_layout"] =
         Described && Report.ManufacturerLayout ? TJson(*Report.ManufacturerLayout) : TJson();
-    Json["sha256"] = Whole ? TJson(DigestOf(Image)) : TJson();
+    Json["sha256"] = Whole ? TJson(Report.Sha256) : TJson();
     return Json;
 }
 
@@ -156,7 +148,7 @@ int RunInfo(const TCliOptions& Options, std::ostream& Out, std::ostream& Errors)
     bool First = true;
     for (std::size_t Index = 0; Index < Files.size(); ++Index) {
         const TFileOperand& File = Files[Index];
-        const TImageReport Report = InspectFile(File.EngineName, {Options.Kind, Options.Form});
+        const TImageReport Report = InspectFile(File.EngineName, {Options.Kind, Options.Form, true});
         if (Options.Json) {
             Out << JsonReport(Options.FileNames[Index], Report).dump(-1, ' ', false, TJson::error_handler_t::replace)
                 << '\n';

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <new>
 
 #include "Abort.h"
@@ -10,6 +11,7 @@
 #include "InOutError.h"
 #include "RegionLayout.h"
 #include "SRecordLayout.h"
+#include "Sha256.h"
 #include "WholeFile.h"
 
 namespace {
@@ -293,10 +295,17 @@ TImageReport InspectFile(const std::string& FileName, const TReading& How)
     TFirmwareImage& Image = Report.Image;
     if (Image.Fault)
         return Report;
+    // The digest and the layout check only read the image: one runs beside
+    // the other.
+    std::future<std::string> Digest;
+    if (How.Digest)
+        Digest = std::async([Bytes = Image.Image()] { return Sha256Hex(Bytes.data(), Bytes.size()); });
     if (Image.Form == TFileForm::SRecord) {
         Report.Missing = MissingRegions(Image);
         CaptureFault(Image, nullptr, [&] { Report.ManufacturerLayout = MatchesManufacturerLayout(Image, File->Text()); });
     }
+    if (Digest.valid())
+        Report.Sha256 = Digest.get();
     return Report;
 }
 

@@ -2,8 +2,8 @@
 // What a firmware file holds, read once and whole through the engine: its
 // form, size and kind, the image it gives (the bytes sre2bin writes, or the
 // binary itself), what its records are and cover, which bytes of its kind's
-// layout no record holds, whether every checksum holds, and whether it is byte
-// for byte the file Tarnwick writes for its kind.
+// layout no record holds, whether every checksum holds, whether it is byte for
+// byte the file Tarnwick writes for its kind, and the SHA-256 of its image.
 // Nothing here writes a file or shows a message: faults are returned.
 
 #include <array>
@@ -43,10 +43,11 @@ struct TFault {
 inline constexpr std::array<char, 5> RecordKinds{'0', '2', '3', '7', '8'};
 
 // How to read a file: the kind and form given; those not given are recognised,
-// the kind by the file's size.
+// the kind by the file's size. Digest asks InspectFile for the SHA-256.
 struct TReading {
     std::optional<TFirmwareKind> Kind;
     std::optional<TFileForm> Form;
+    bool Digest = false;
 };
 
 struct TFirmwareImage {
@@ -90,6 +91,7 @@ struct TImageReport {
     // S-record files read whole: whether the file is byte for byte what
     // Tarnwick writes from its image for its kind.
     std::optional<bool> ManufacturerLayout;
+    std::string Sha256;  // of the image, when asked for; empty when reading stopped
 };
 
 TImageReport InspectFile(const std::string& FileName, const TReading& How);
