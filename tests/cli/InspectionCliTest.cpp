@@ -72,6 +72,7 @@ protected:
     {
         if (std::filesystem::exists(Path("big-changed.bin")))
             return;
+        MakeFirmware({"j5", "z5"});
         std::string Broken = ReadWholeFile(Path("j5.sre"));
         char& Digit = Broken[18 + 80 + 77];  // the last checksum digit of line 3, behind S0 and one S3 line
         Digit = Digit == '0' ? '1' : '0';
@@ -296,7 +297,6 @@ TEST_F(InspectionCliTest, TheSameImageWrittenByObjcopyIsIntactButNotInTheManufac
 
 TEST_F(InspectionCliTest, VerifyPassesOnlyWhatIsSafeToFlashAndSaysWhyNot)
 {
-    MakeFirmware({"j5", "z5"});
     MakeDamagedFiles();
     ExpectAnswers({
         {"verify j5.sre", 0, "j5.sre: J5 Firmware, manufacturer's layout, checksums good\n", ""},
@@ -331,7 +331,6 @@ TEST_F(InspectionCliTest, VerifyPassesOnlyWhatIsSafeToFlashAndSaysWhyNot)
 
 TEST_F(InspectionCliTest, InfoShowsMissingBytesAndBadChecksumsAndFailsForEveryDamagedFile)
 {
-    MakeFirmware({"j5", "z5"});
     MakeDamagedFiles();
     const TRun Cut = Cli("info cut.sre -k j5");
     EXPECT_EQ(Cut.Status, 0);
@@ -384,7 +383,6 @@ TEST_F(InspectionCliTest, InfoPrintsTheHeaderAndSizeOfAnyFileReadably)
 
 TEST_F(InspectionCliTest, DiffAnswersAsCmpDoes)
 {
-    MakeFirmware({"j5"});
     MakeDamagedFiles();
     std::string Image = ReadWholeFile(Path("j5.bin"));
     Image[0x1234] = static_cast<char>(~Image[0x1234]);
