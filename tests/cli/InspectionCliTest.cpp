@@ -273,16 +273,23 @@ TEST_F(InspectionCliTest, AChangedByteWithItsChecksumFixedIsIntactInLayoutAndSho
     EXPECT_EQ(Cli("diff j5.sre j5.bin").Status, 0);
 }
 
-TEST_F(InspectionCliTest, TheSameImageWrittenByObjcopyIsIntactButNotInTheManufacturersLayout)
+TEST_F(InspectionCliTest, TheSameImageWrittenByObjcopyOrSrecCatIsIntactButNotInTheManufacturersLayout)
 {
     MakeFirmware({"j5"});
-    ASSERT_EQ(Shell("objcopy -I binary -O srec --srec-len=16 --srec-forceS3 --reverse-bytes=4 j5.bin objcopy.sre"), 0);
-    const TJson Report = Info("objcopy.sre");
-    EXPECT_EQ(Report["intact"], true);
-    EXPECT_EQ(Report["sha256"], Sha256Sum("j5.bin"));
-    EXPECT_EQ(Report["manufacturer_layout"], false);
-    EXPECT_EQ(Cli("verify objcopy.sre --kind j5").Out,
-              "objcopy.sre: J5 Firmware, not the manufacturer's layout, checksums good\n");
+    ASSERT_EQ(Shell("objcopy -I binary -O srec --srec-len=16 --srec-forceS3 --reverse-bytes=4 j5.bin objcopy.sre && "
+                    "srec_cat j5.bin -binary -byte-swap 4 -o srec_cat.sre -motorola -address-length=4 -disable=data-count"),
+              0);
+    TJson Report;
+    for (const std::string Tool : {"objcopy", "srec_cat"}) {
+        Report = TJson::parse(Cli("info --json --kind j5 " + Tool + ".sre").Out);
+        EXPECT_EQ(Report["intact"], true) << Tool;
+        EXPECT_EQ(Report["missing"], TJson::array()) << Tool;
+        EXPECT_EQ(Report["sha256"], Sha256Sum("j5.bin")) << Tool;
+        EXPECT_EQ(Report["manufacturer_layout"], false) << Tool;
+        const TRun Verify = Cli("verify " + Tool + ".sre --kind j5");
+        EXPECT_EQ(Verify.Status, 0) << Tool;
+        EXPECT_EQ(Verify.Out, Tool + ".sre: J5 Firmware, not the manufacturer's layout, checksums good\n");
+    }
 
     // Of the J5 size, so recognised as J5, but not the text Tarnwick writes.
     std::string Lower = ReadWholeFile(Path("j5.sre"));
