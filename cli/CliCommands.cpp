@@ -6,11 +6,14 @@
 #include "Abort.h"
 #include "CommandLine.h"
 #include "ConsoleHost.h"
+#include "ConversionChecks.h"
 #include "ConversionDriver.h"
 #include "ErrorBox.h"
+#include "FileAccess.h"
 #include "FileOperands.h"
 #include "FirmwareCatalogue.h"
 #include "InspectionCommands.h"
+#include "ReplacementFile.h"
 #include "StandardStreams.h"
 #include "TarnwickVersion.h"
 
@@ -46,8 +49,10 @@ std::string KindHint(const TCliOptions& Options)
 // does when a file is chosen. An unrecognised size is refused.
 TFirmwareKind KindToConvert(const TCliOptions& Options, const TFileOperand& Input, TConsoleHost& Host)
 {
-    if (Options.Kind)
+    if (Options.Kind) {
+        WarnIfKindContradictsSize(*Options.Kind, DirectionOf(Options.Command), Input, Host);
         return *Options.Kind;
+    }
     // Without both names the driver has the better word for the request.
     if (Options.InputName.empty() || Options.OutputName.empty())
         return fkUnknown;
@@ -71,11 +76,14 @@ int RunConversion(const TCliOptions& Options, std::ostream& Out, std::ostream& E
     // Verification reads both files again; a stream goes by only once.
     if (Options.VerifyOutput && (ReadOnlyOnce(Input.EngineName) || ReadOnlyOnce(Output.EngineName)))
         throw EUsageError("--verify reads INPUT and OUTPUT again and cannot take a stream");
+    // The output would replace the input that verification reads again.
+    if (Options.VerifyOutput && SameFile(Input.EngineName, Output.EngineName))
+        throw EUsageError("--verify reads INPUT again and cannot take it as OUTPUT");
 
     TConsoleHost Host(Errors, ErrorsIsTerminal && !Options.Quiet);
     const TErrorBoxScope ErrorRoute([&Host](const std::string& Text) { Host.ShowError(Text); });
     TConversionDriver Driver(Host.Services());
-    Host.NameFailuresOf(Driver.FRecord, {Input, Output});
+    TReplacementFile Replacement;
 
     TConversionRequest Request{.InputName = Input.EngineName,
                                .OutputName = Output.EngineName,
@@ -83,7 +91,12 @@ int RunConversion(const TCliOptions& Options, std::ostream& Out, std::ostream& E
                                .IgnoreFormat = Options.IgnoreFormat};
     try {
         Request.FirmwareKind = KindToConvert(Options, Input, Host);
+        StageOutput(Replacement, Output, Host);
+        Request.WrittenName = Replacement.WrittenName();
+        Host.NameFailuresOf(Driver.FRecord, {Input, Output, {Request.WrittenName, Output.Shown}});
         Driver.RunConversion(Request);
+        RefuseLossyResult(Request, Driver.FBufferSize, Input, Host);
+        CommitOutput(Replacement, Output, Host);
     } catch (const EAbort&) {
         Host.ConversionEnded(false);
         return ExitFailure;

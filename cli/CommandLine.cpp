@@ -124,12 +124,21 @@ bool IsShortOptions(std::string_view Argument)
     return Argument.size() > 1 && Argument[0] == '-' && Argument[1] != '-';
 }
 
+// The letters that stand alone after one dash; k takes the rest as its value.
+constexpr std::string_view ShortOptionLetters = "vqhVk";
+
 // --help, or an h among short options before a k takes the rest as its value.
+// The word is taken whole: an h beside a letter that is no option (a file
+// named "-dash.bin") is no request for help but an unknown option.
 bool IsHelpOption(std::string_view Argument)
 {
     if (Argument == "--help")
         return true;
-    return IsShortOptions(Argument) && Argument.substr(0, Argument.find('k')).find('h') != std::string_view::npos;
+    if (!IsShortOptions(Argument))
+        return false;
+    const std::string_view Letters = Argument.substr(1, Argument.find('k') - 1);
+    return Letters.find_first_not_of(ShortOptionLetters) == std::string_view::npos &&
+           Letters.find('h') != std::string_view::npos;
 }
 
 bool IsVersionOption(std::string_view Argument)
@@ -246,6 +255,7 @@ private:
             switch (Argument[Index]) {
             case 'v': FOptions.Verbose = true; break;
             case 'q': FOptions.Quiet = true; break;
+            case 'h': break;  // help was asked for, unless a letter further on is no option
             case 'V': throw EUsageError("-V takes no other arguments");
             case 'k':
                 SetKind(Index + 1 < Argument.size() ? Argument.substr(Index + 1) : ValueAfter("-k"));

@@ -1,7 +1,11 @@
 #include "ConsoleHost.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <system_error>
 #include <utility>
+
+#include "ErrorBox.h"
 
 TConsoleHost::TConsoleHost(std::ostream& Errors, bool ShowProgress) : FErrors(Errors)
 {
@@ -49,13 +53,13 @@ void TConsoleHost::ShowError(const std::string& Text)
     FErrors << "tarnwick-cli: ";
     if (const std::string File = FailingFile(); !File.empty())
         FErrors << File << ": ";
-    FErrors << Text << '\n' << std::flush;
+    FErrors << Text << Reason(Text) << '\n' << std::flush;
 }
 
-// The file of the record's operation once it has one, else the subject.
+// The subject while there is one, else the file of the record's operation.
 std::string TConsoleHost::FailingFile() const
 {
-    if (FRecord == nullptr || FRecord->CurrentFileName().empty())
+    if (!FSubject.empty() || FRecord == nullptr || FRecord->CurrentFileName().empty())
         return FSubject;
     const std::string& Name = FRecord->CurrentFileName();
     const auto Operand = std::find_if(FFiles.begin(), FFiles.end(),
@@ -64,6 +68,25 @@ std::string TConsoleHost::FailingFile() const
     if (FRecord->CurrentLine() > 0)
         Shown += ':' + std::to_string(FRecord->CurrentLine());
     return Shown;
+}
+
+// " (why)" for the message Text being shown, or nothing.
+std::string TConsoleHost::Reason(const std::string& Text) const
+{
+    if (const int Cause = ErrorBoxCause())
+        return " (" + std::generic_category().message(Cause) + ")";
+    // The two failures of a load that the engine reports by event.
+    if (FRecord == nullptr || FRecord->CurrentLine() == 0)
+        return "";
+    if (Text == OutOfMemoryText) {
+        char Why[96];
+        std::snprintf(Why, sizeof Why, " (the record at 0x%08X does not fit in the image of %d bytes)",
+                      static_cast<unsigned>(FRecord->RefusedRecordAddress()), ImageBufferSize);
+        return Why;
+    }
+    if (Text == CheckSumErrorText && FRecord->CurrentLineCutShort())
+        return " (the line is shorter than its count says)";
+    return "";
 }
 
 void TConsoleHost::ConversionEnded(bool Succeeded)

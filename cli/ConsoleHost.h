@@ -1,8 +1,9 @@
 #pragma once
 // The driver's host services on a console: each error box becomes one line
 // on the error stream in the GNU form "tarnwick-cli: FILE: text" (with
-// ":LINE" after FILE for a fault in S-record text), progress a bar while that
-// stream is a terminal.
+// ":LINE" after FILE for a fault in S-record text), followed by the reason
+// where the system or the engine gives one: "File not found. (Permission
+// denied)". Progress is a bar while that stream is a terminal.
 
 #include <optional>
 #include <ostream>
@@ -25,11 +26,12 @@ public:
     // A failure while Record works names the file of its operation, as Files
     // show it, and during a load the failing line.
     void NameFailuresOf(const TSRecord& Record, std::vector<TFileOperand> Files);
-    // The file that failures outside Record's operations concern (detection);
-    // empty: none.
+    // The file that failures concern for now, outside Record's operations
+    // (detection, checks of a conversion's result); empty: Record's file, if any.
     void SetSubject(std::string Shown);
 
-    // One message line: "tarnwick-cli: ", the file (and line) it concerns, Text.
+    // One message line: "tarnwick-cli: ", the file (and line) it concerns,
+    // Text, and the reason behind it, if known.
     void ShowError(const std::string& Text);
 
     // Closes the progress line: full when the conversion succeeded, where it
@@ -38,6 +40,7 @@ public:
 
 private:
     std::string FailingFile() const;
+    std::string Reason(const std::string& Text) const;
 
     std::ostream& FErrors;
     std::optional<TProgressBar> FBar;

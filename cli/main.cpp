@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv)
 {
-    UseUtf8Console();
+    const TUtf8Console Console;
     const std::vector<std::string> Arguments = CommandLineArguments(argc, argv);
     const std::vector<std::string_view> Views(Arguments.begin(), Arguments.end());
     return RunCli(Views, std::cout, std::cerr, ErrorsGoToTerminal());

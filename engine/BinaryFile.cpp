@@ -3,15 +3,29 @@
 #include <algorithm>
 #include <limits>
 
+#include "EngineMessages.h"
+#include "ErrorBox.h"
 #include "FileOpening.h"
 #include "SRecord.h"
+#include "StandardStreams.h"
+
+namespace {
+
+// A file, not a stream: its length says how much it holds.
+bool HasLength(const std::string& FileName)
+{
+    return !IsStream(FileName);
+}
+
+}  // namespace
 
 std::int32_t TSRecord::FileSizeOf(const std::string& FileName)
 {
     FCurrentFileName = FileName;
     TFile File;
-    // Opened for writing as well, so that a read-only file is refused.
-    OpenOrAbort(File, FileName, TFileMode::ReadWrite);
+    // For reading only: read-only firmware (a CD, another user's file) is
+    // recognised as any other.
+    OpenOrAbort(File, FileName, TFileMode::ReadOnly);
     const std::int64_t Length = File.Length();
     File.Close();
     // A file of 2 GiB or more reports the largest count, which no expected size equals.
@@ -24,10 +38,29 @@ std::int32_t TSRecord::ReadBinFile(const std::string& FileName, std::uint8_t* Bu
 {
     FCurrentFileName = FileName;
     TFile File;
-    OpenOrAbort(File, FileName, TFileMode::ReadWrite);
-    const std::size_t Read = Count > 0 ? File.Read(Buffer, static_cast<std::size_t>(Count)) : 0;
+    OpenOrAbort(File, FileName, TFileMode::ReadOnly);
+    const std::size_t Room = static_cast<std::size_t>(std::max(Count, 0));
+    if (HasLength(FileName) && File.Length() > static_cast<std::int64_t>(Room))
+        ErrorAbort(kFileTooLarge);
+    const std::size_t Read = File.Read(Buffer, Room);
+    // A stream shows what it holds only by being read: one byte beyond the
+    // room means that the rest would have been dropped.
+    std::uint8_t Beyond;
+    if (Read == Room && File.Read(&Beyond, 1) != 0)
+        ErrorAbort(kFileTooLarge);
     File.Close();
     return static_cast<std::int32_t>(Read);
+}
+
+void TSRecord::CheckBinFileSize(const std::string& FileName, std::int32_t Count)
+{
+    TFile File;
+    if (!HasLength(FileName) || !File.Open(FileName, TFileMode::ReadOnly))
+        return;
+    if (File.Length() > std::max<std::int64_t>(Count, 0)) {
+        FCurrentFileName = FileName;
+        ErrorAbort(kFileTooLarge);
+    }
 }
 
 void TSRecord::WriteBinFile(const std::string& FileName, const std::uint8_t* Buffer,

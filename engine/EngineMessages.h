@@ -4,3 +4,4 @@
 inline constexpr const char* kFileNotFound = "File not found.";
 inline constexpr const char* kIncorrectByteValue = "Incorrect byte value.";
 inline constexpr const char* kInvalidSRecordFormat = "Invalid S-Record format.";
+inline constexpr const char* kFileTooLarge = "File too large.";

@@ -224,10 +224,10 @@ bool TLineDecoder::ChecksumMatches() const noexcept
     return (SumOfBytes(FBytes.data(), FNext) & 0xFF) == 0xFF;
 }
 
-std::uint8_t* TLineDecoder::ClaimBuffer(std::int64_t Offset, std::size_t Length)
+std::uint8_t* TLineDecoder::ClaimBuffer(std::int64_t Offset, std::size_t Length, std::int64_t AddressOfZero)
 {
     if (Offset < 0 || Offset + static_cast<std::int64_t>(Length) > FBufferSize)
-        RefuseRecord();
+        RefuseRecord(Offset + AddressOfZero);
     return Length == 0 ? nullptr : FBuffer + Offset;
 }
 
@@ -235,12 +235,13 @@ std::uint8_t* TLineDecoder::ClaimS2Buffer(std::int64_t Offset, std::size_t Lengt
 {
     // The S2 extent is a running sum; it must stay a valid byte count.
     if (std::int64_t{FExtent} + static_cast<std::int64_t>(Length) > FBufferSize)
-        RefuseRecord();
-    return ClaimBuffer(Offset, Length);
+        RefuseRecord(Offset + kS2AddressBase);
+    return ClaimBuffer(Offset, Length, kS2AddressBase);
 }
 
-void TLineDecoder::RefuseRecord()
+void TLineDecoder::RefuseRecord(std::int64_t Address)
 {
+    FOwner.FRefusedRecordAddress = static_cast<std::uint32_t>(Address);
     if (FOwner.OnOutOfMemory)
         FOwner.OnOutOfMemory(&FOwner);
     Abort();

@@ -49,12 +49,13 @@ private:
     // counts, whatever the record kind.
     bool CountedBytesSumToFF() const noexcept;
     // Where a record of Length bytes at Offset is stored; refuses a record
-    // that does not lie wholly inside the buffer.
-    std::uint8_t* ClaimBuffer(std::int64_t Offset, std::size_t Length);
+    // that does not lie wholly inside the buffer. Offset 0 is AddressOfZero
+    // in the record's own addresses.
+    std::uint8_t* ClaimBuffer(std::int64_t Offset, std::size_t Length, std::int64_t AddressOfZero = 0);
     // The same for an S2 record, which also refuses one that would take the
     // running extent past the buffer's size.
     std::uint8_t* ClaimS2Buffer(std::int64_t Offset, std::size_t Length);
-    [[noreturn]] void RefuseRecord();
+    [[noreturn]] void RefuseRecord(std::int64_t Address);
 
     TSRecord& FOwner;
     std::uint8_t* FBuffer;

@@ -64,6 +64,12 @@ public:
     // The file of the running operation, or of the last one; empty before the
     // first. Lets a host name the file of a failure ("out.bin: File not found.").
     const std::string& CurrentFileName() const noexcept { return FCurrentFileName; }
+    // What a host may say beside the two failures a load reports by event,
+    // each set just before its event: the address that the line refused by
+    // OnOutOfMemory gives its record, and whether the line refused by
+    // OnCheckSumError is shorter than its count says.
+    std::uint32_t RefusedRecordAddress() const noexcept { return FRefusedRecordAddress; }
+    bool CurrentLineCutShort() const noexcept { return FCurrentLineCutShort; }
 
     static std::uint32_t RoundUpTo4(std::uint32_t N) noexcept;
     // Reverses the byte order of every 32-bit word in the first RoundUpTo4(N) bytes.
@@ -77,7 +83,13 @@ public:
 
     // Binary files.
     std::int32_t FileSizeOf(const std::string& FileName);
+    // Shows "File too large." and aborts silently when the file holds more
+    // than Count bytes, rather than dropping the rest.
     std::int32_t ReadBinFile(const std::string& FileName, std::uint8_t* Buffer, std::int32_t Count);
+    // Refuses as ReadBinFile would a file longer than Count, before anything
+    // else is done with it. A file that cannot be opened, and a stream, pass:
+    // ReadBinFile meets them.
+    void CheckBinFileSize(const std::string& FileName, std::int32_t Count);
     void WriteBinFile(const std::string& FileName, const std::uint8_t* Buffer, std::int32_t Count);
 
     // Writing S-record files: header, data records per range, end record.
@@ -90,10 +102,14 @@ public:
                       std::span<const std::int32_t> Boundaries, bool S3Mode);
 
 private:
+    friend class TLineDecoder;  // notes the refused record's address
+
     std::int32_t LoadLines(TLineReader& Lines, std::uint8_t* Buffer, std::int32_t Count, bool Swap);
 
     std::string FSRecordName;
     std::int32_t FStartAddress = 0;
     std::int32_t FCurrentLine = 0;
     std::string FCurrentFileName;
+    std::uint32_t FRefusedRecordAddress = 0;
+    bool FCurrentLineCutShort = false;
 };

@@ -4,6 +4,7 @@
 
 #include "Abort.h"
 #include "FileOpening.h"
+#include "HexDigits.h"
 #include "LineDecoder.h"
 #include "LineReader.h"
 #include "SRecord.h"
@@ -28,6 +29,16 @@ std::size_t ReadBlockSizeFor(TFile& File)
 bool IsRecordLine(std::string_view Line) noexcept
 {
     return !Line.empty() && (Line[0] == 'S' || Line[0] == 's');
+}
+
+// Whether Line lacks digit pairs that its count announces: type, count, then
+// count pairs. A line without a count lacks them all.
+bool IsShorterThanItsCount(std::string_view Line) noexcept
+{
+    if (Line.size() < 4)
+        return true;
+    const unsigned Count = HexDigits::PairValue(Line[2], Line[3]);
+    return Count <= 0xFF && Line.size() < 4 + 2 * std::size_t{Count};
 }
 
 // SwapWords on the loaded extent, but a last word that would cross the end of
@@ -89,6 +100,7 @@ std::int32_t TSRecord::LoadLines(TLineReader& Lines, std::uint8_t* Buffer, std::
         if (!IsRecordLine(Line))
             continue;
         if (!Decoder.Decode(Line)) {
+            FCurrentLineCutShort = IsShorterThanItsCount(Line);
             if (OnCheckSumError)
                 OnCheckSumError(this);
             Abort();

@@ -83,8 +83,8 @@ public:
             throw;  // worded already, or deliberately silent
         } catch (const EInOutError& Error) {
             // A failed conversion must not look like a successful one.
-            ErrorAbort(Error.Operation == TIoOperation::Read ? "File read error."
-                                                              : "File write error.");
+            ErrorAbort(Error.Operation == TIoOperation::Read ? "File read error." : "File write error.",
+                       Error.ErrorCode);
         } catch (const std::bad_alloc&) {
             ErrorAbort(OutOfMemoryText);
         } catch (...) {
@@ -93,25 +93,32 @@ public:
     }
 
 private:
+    const std::string& Written() const
+    {
+        return FRequest.WrittenName.empty() ? FRequest.OutputName : FRequest.WrittenName;
+    }
+
     void ConvertSreToBin()
     {
         TSRecord& Record = FDriver.FRecord;
         FDriver.FBufferSize =
             Record.ReadSREFile(FRequest.InputName, FDriver.FBuffer, FDriver.FBufferSize, FS3Mode);
-        Record.WriteBinFile(FRequest.OutputName, FDriver.FBuffer, FDriver.FBufferSize);
+        Record.WriteBinFile(Written(), FDriver.FBuffer, FDriver.FBufferSize);
     }
 
     void ConvertBinToSre()
     {
         TSRecord& Record = FDriver.FRecord;
+        // An image the buffer cannot hold is refused before the output is touched.
+        Record.CheckBinFileSize(FRequest.InputName, FDriver.FBufferSize);
         Record.SetSRecordName(HeaderTextOf(FRequest.FirmwareKind));
-        Record.WriteHeaderRecord(FRequest.OutputName);
+        Record.WriteHeaderRecord(Written());
         // The output exists only now: an input that did not exist before, or a
         // dangling link, may have become the file just created.
         RefuseSameFile();
         FDriver.FBufferSize = Record.ReadBinFile(FRequest.InputName, FDriver.FBuffer, FDriver.FBufferSize);
-        AppendImageRecords(Record, FRequest.OutputName, FDriver.FBuffer, FDriver.FBufferSize,
-                           FRequest.FirmwareKind, FRequest.IgnoreFormat);
+        AppendImageRecords(Record, Written(), FDriver.FBuffer, FDriver.FBufferSize, FRequest.FirmwareKind,
+                           FRequest.IgnoreFormat);
     }
 
     void RefuseSameFile() const

@@ -19,6 +19,10 @@ struct TConversionRequest {
     std::int32_t Direction = DirectionSreToBin;  // 0 = "SRE to BIN", any other = "BIN to SRE"
     TFirmwareKind FirmwareKind = fkUnknown;
     bool IgnoreFormat = false;                   // consulted in BIN to SRE only
+    // The file the engine writes, when not OutputName itself: a fresh file
+    // that replaces the output afterwards (ReplacementFile.h). The checks
+    // that input and output differ still look at OutputName.
+    std::string WrittenName{};
 };
 
 struct THostServices {

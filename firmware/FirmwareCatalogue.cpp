@@ -1,5 +1,6 @@
 #include "FirmwareCatalogue.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "SRecord.h"
@@ -110,6 +111,13 @@ std::span<const std::int32_t> RegionsOf(TFirmwareKind Kind) noexcept
     case fkFullFlash: break;
     }
     return {};
+}
+
+TFirmwareKind KindOfSize(std::int64_t Size, std::int32_t Direction) noexcept
+{
+    const auto& Sizes = Direction == DirectionSreToBin ? SRESizes : BINSizes;
+    const auto Found = std::find(Sizes.begin() + 1, Sizes.end(), Size);
+    return Found == Sizes.end() ? fkUnknown : static_cast<TFirmwareKind>(Found - Sizes.begin());
 }
 
 TFirmwareKind DetectFirmwareKind(const std::string& FileName, std::int32_t Direction)

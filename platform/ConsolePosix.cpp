@@ -12,7 +12,6 @@ bool ErrorsGoToTerminal()
     return ::isatty(STDERR_FILENO) == 1;
 }
 
-void UseUtf8Console()
-{
-    // Terminals here take UTF-8 and the C library translates nothing.
-}
+// Terminals here take UTF-8 and the C library translates nothing.
+TUtf8Console::TUtf8Console() = default;
+TUtf8Console::~TUtf8Console() = default;

@@ -14,6 +14,20 @@ TErrorBoxHandler& InstalledHandler()
     return Handler;
 }
 
+// The reason of the text being shown; boxes do not nest, but a handler may throw.
+int GCause = 0;
+
+class TCauseScope {
+public:
+    explicit TCauseScope(int Cause) noexcept : FPrevious(std::exchange(GCause, Cause)) {}
+    ~TCauseScope() { GCause = FPrevious; }
+    TCauseScope(const TCauseScope&) = delete;
+    TCauseScope& operator=(const TCauseScope&) = delete;
+
+private:
+    int FPrevious;
+};
+
 }  // namespace
 
 TErrorBoxHandler SetErrorBoxHandler(TErrorBoxHandler Handler)
@@ -36,6 +50,23 @@ void ErrorAbort(const std::string& Text)
 {
     ShowErrorBox(Text);
     Abort();
+}
+
+void ShowErrorBox(const std::string& Text, int Cause)
+{
+    const TCauseScope Shown(Cause);
+    ShowErrorBox(Text);
+}
+
+void ErrorAbort(const std::string& Text, int Cause)
+{
+    ShowErrorBox(Text, Cause);
+    Abort();
+}
+
+int ErrorBoxCause() noexcept
+{
+    return GCause;
 }
 
 TErrorBoxScope::TErrorBoxScope(TErrorBoxHandler Handler)

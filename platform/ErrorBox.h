@@ -18,6 +18,14 @@ void ShowErrorBox(const std::string& Text);
 // Shows Text, then aborts silently (EAbort).
 [[noreturn]] void ErrorAbort(const std::string& Text);
 
+// The same for a failure the system gave a reason for (an errno), which a
+// handler may add to Text through ErrorBoxCause (the command-line tool does;
+// the windows show Text alone).
+void ShowErrorBox(const std::string& Text, int Cause);
+[[noreturn]] void ErrorAbort(const std::string& Text, int Cause);
+// While a handler shows a text: the system's reason given with it, else 0.
+int ErrorBoxCause() noexcept;
+
 // Installs a handler for the lifetime of the scope and restores the previous one.
 class TErrorBoxScope {
 public:

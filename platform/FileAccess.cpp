@@ -38,7 +38,7 @@ TFile& TFile::operator=(TFile&& Other) noexcept
     return *this;
 }
 
-bool TFile::PrepareOpen(const std::string& FileName) noexcept
+bool TFile::PrepareOpen(const std::string& FileName, TFileMode Mode) noexcept
 {
     if (FHandle >= 0) {
         ReleaseFileHandle(FHandle);
@@ -48,7 +48,7 @@ bool TFile::PrepareOpen(const std::string& FileName) noexcept
     FWritten = false;
     try {
         FFileName = FileName;
-        if (const int Fault = InjectedFault(TFileOp::Open, FFileName, 0)) {
+        if (const int Fault = InjectedOpenFault(FFileName, Mode)) {
             errno = Fault;
             return false;
         }

@@ -20,6 +20,7 @@ enum class TFileMode : std::uint8_t {
                      // a stream (pipe, terminal, device) for reading only
     CreateTruncate,  // created, or an existing file truncated to length 0; for writing
     Append,          // an existing file, writes go to its end; never created
+    CreateNew,       // created, for writing; fails with EEXIST when the name is taken
 };
 
 enum class TFileOp : std::uint8_t { Open, Read, Write, Close };
@@ -42,6 +43,11 @@ using TFileFaultHook =
 
 // Installs Hook for every file opened afterwards; returns the previous hook.
 TFileFaultHook SetFileFaultHook(TFileFaultHook Hook);
+
+// While the hook is asked about an Open: the mode the file is being opened
+// in, so that a hook can play a read-only file (refusing only the modes that
+// write). ReadOnly at any other time.
+TFileMode OpeningMode() noexcept;
 
 // Installs a hook for the lifetime of the scope and restores the previous one.
 class TFileFaultScope {
@@ -85,7 +91,7 @@ public:
 
 private:
     // Closes what is open and asks the fault hook; false (errno set) when it refuses.
-    bool PrepareOpen(const std::string& FileName) noexcept;
+    bool PrepareOpen(const std::string& FileName, TFileMode Mode) noexcept;
 
     TFileHandle FHandle = -1;
     std::string FFileName;

@@ -27,6 +27,7 @@ int OpenFlags(const std::string& FileName, TFileMode Mode)
     case TFileMode::ReadWrite:      return IsStream(FileName) ? O_RDONLY : O_RDWR;
     case TFileMode::CreateTruncate: return O_WRONLY | O_CREAT | O_TRUNC;
     case TFileMode::Append:         return O_WRONLY | O_APPEND;
+    case TFileMode::CreateNew:      return O_WRONLY | O_CREAT | O_EXCL;
     }
     return O_RDONLY;
 }
@@ -63,7 +64,8 @@ std::size_t WriteOnce(TFileHandle Handle, const std::uint8_t* Source, std::size_
 
 bool TFile::OpenStandard(TStandardStream Stream, const std::string& Name) noexcept
 {
-    if (!PrepareOpen(Name))
+    // Standard output is written where the shell put it, never truncated.
+    if (!PrepareOpen(Name, Stream == TStandardStream::Input ? TFileMode::ReadOnly : TFileMode::Append))
         return false;
     const int Original = Stream == TStandardStream::Input ? STDIN_FILENO : STDOUT_FILENO;
     FHandle = ::fcntl(Original, F_DUPFD_CLOEXEC, 0);
@@ -75,7 +77,7 @@ bool TFile::Open(const std::string& FileName, TFileMode Mode) noexcept
     // The process's own streams are shared with it, never reopened.
     if (const std::optional<TStandardStream> Stream = StandardStreamFor(FileName, Mode))
         return OpenStandard(*Stream, FileName);
-    if (!PrepareOpen(FileName))
+    if (!PrepareOpen(FileName, Mode))
         return false;
 
     int Handle;

@@ -18,8 +18,10 @@
 
 namespace {
 
-// Other programs may read and write the file while it is open.
-constexpr DWORD SharedAccess = FILE_SHARE_READ | FILE_SHARE_WRITE;
+// Other programs may read and write the file while it is open; deleting it
+// is shared too, so that an interrupted command-line tool can remove the new
+// output it is writing (ReplacementFile.h).
+constexpr DWORD SharedAccess = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 struct TOpenRequest {
     DWORD Access;
@@ -39,6 +41,7 @@ TOpenRequest RequestFor(const std::string& FileName, TFileMode Mode)
     // Without FILE_WRITE_DATA every write goes to the end of the file.
     case TFileMode::Append:
         return {FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE, OPEN_EXISTING};
+    case TFileMode::CreateNew:      return {GENERIC_WRITE, CREATE_NEW};
     }
     return {GENERIC_READ, OPEN_EXISTING};
 }
@@ -112,7 +115,8 @@ std::size_t WriteOnce(TFileHandle Handle, const std::uint8_t* Source, std::size_
 
 bool TFile::OpenStandard(TStandardStream Stream, const std::string& Name) noexcept
 {
-    if (!PrepareOpen(Name))
+    // Standard output is written where the shell put it, never truncated.
+    if (!PrepareOpen(Name, Stream == TStandardStream::Input ? TFileMode::ReadOnly : TFileMode::Append))
         return false;
     const HANDLE Original = ::GetStdHandle(Stream == TStandardStream::Input ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE);
     if (Original == nullptr || Original == INVALID_HANDLE_VALUE) {
@@ -134,7 +138,7 @@ bool TFile::Open(const std::string& FileName, TFileMode Mode) noexcept
     // The process's own streams are shared with it, never reopened.
     if (const std::optional<TStandardStream> Stream = StandardStreamFor(FileName, Mode))
         return OpenStandard(*Stream, FileName);
-    if (!PrepareOpen(FileName))
+    if (!PrepareOpen(FileName, Mode))
         return false;
     std::optional<std::wstring> WideName;
     try {

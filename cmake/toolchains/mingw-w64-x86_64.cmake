@@ -21,6 +21,7 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 # ctest runs the test programs under Wine, in a prefix of the build's own.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../../scripts/wine-run)
 
-# pkg-config answers for the MinGW-w64 libraries (libgcrypt), not the build machine's.
+# pkg-config, should a library be looked up, answers for the MinGW-w64
+# libraries, never the build machine's.
 set(ENV{PKG_CONFIG_LIBDIR} /usr/${TARNWICK_MINGW_PREFIX}/lib/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")

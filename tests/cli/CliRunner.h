@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -31,6 +32,10 @@ struct TCliStreams {
     std::string ErrorsPath{};
     // The child inherits an ignored SIGPIPE, as under some shells and services.
     bool IgnoreBrokenPipe = false;
+    // POSIX: when not 0, standard input stays open once Input is fed, and
+    // this signal is sent to the child as soon as InterruptWhen() holds.
+    int Interrupt = 0;
+    std::function<bool()> InterruptWhen{};
 };
 
 TCliRun RunCliIn(const std::filesystem::path& Folder, const std::vector<std::string>& Arguments,

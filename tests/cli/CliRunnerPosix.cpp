@@ -72,17 +72,23 @@ private:
     struct sigaction FPrevious {};
 };
 
-// Feeds Input and drains Output until both are done or the time is up.
-void Exchange(TPipe& In, const std::string& Input, TPipe& Out, std::size_t OutputLimit,
-              std::string& Output, TClock::time_point Deadline)
+// Feeds Input and drains Output until both are done or the time is up; with
+// an interruption asked for, input ends only once it has been sent.
+void Exchange(pid_t Child, TPipe& In, const TCliStreams& Streams, TPipe& Out, std::string& Output,
+              TClock::time_point Deadline)
 {
+    const std::string& Input = Streams.Input.value_or("");
     std::size_t Fed = 0;
     if (In.Ends[1] >= 0)
         ::fcntl(In.Ends[1], F_SETFL, O_NONBLOCK);
     while ((In.Ends[1] >= 0 || Out.Ends[0] >= 0) && TClock::now() < Deadline) {
-        if (In.Ends[1] >= 0 && Fed == Input.size())
+        if (In.Ends[1] >= 0 && Fed == Input.size() && (Streams.Interrupt == 0 || Streams.InterruptWhen())) {
+            if (Streams.Interrupt != 0)
+                ::kill(Child, Streams.Interrupt);
             In.CloseWrite();
-        pollfd Waits[2] = {{In.Ends[1], POLLOUT, 0}, {Out.Ends[0], POLLIN, 0}};
+        }
+        // An input fed whole and kept open has nothing to wait for.
+        pollfd Waits[2] = {{Fed < Input.size() ? In.Ends[1] : -1, POLLOUT, 0}, {Out.Ends[0], POLLIN, 0}};
         if (::poll(Waits, 2, 50) < 0 && errno != EINTR)
             Fail("poll");
         if (Waits[0].revents != 0) {
@@ -94,11 +100,11 @@ void Exchange(TPipe& In, const std::string& Input, TPipe& Out, std::size_t Outpu
         }
         if (Waits[1].revents != 0) {
             char Block[65536];
-            const std::size_t Room = std::min(sizeof Block, OutputLimit - Output.size());
+            const std::size_t Room = std::min(sizeof Block, Streams.OutputLimit - Output.size());
             const ssize_t Got = ::read(Out.Ends[0], Block, Room);
             if (Got > 0)
                 Output.append(Block, static_cast<std::size_t>(Got));
-            if (Got <= 0 || Output.size() == OutputLimit)
+            if (Got <= 0 || Output.size() == Streams.OutputLimit)
                 Out.CloseRead();  // end of output, or the reader goes away
         }
     }
@@ -159,7 +165,7 @@ TCliRun RunCliIn(const std::filesystem::path& Folder, const std::vector<std::str
 
     TCliRun Result;
     const TClock::time_point Deadline = TClock::now() + TimeLimit;
-    Exchange(In, Streams.Input.value_or(""), Out, Streams.OutputLimit, Result.Out, Deadline);
+    Exchange(Child, In, Streams, Out, Result.Out, Deadline);
     int WaitStatus = 0;
     while (::waitpid(Child, &WaitStatus, WNOHANG) == 0) {
         if (TClock::now() >= Deadline) {

@@ -88,7 +88,7 @@ TEST_F(CliStreamsTest, AReaderThatGoesAwayEndsTheTool)
         const TCliRun Failed = Run({"sre2bin", "j5.sre", Output}, {.OutputLimit = 20, .IgnoreBrokenPipe = true});
         EXPECT_EQ(Failed.Status, 1);
         const std::string Shown = Output == std::string("-") ? "standard output" : Output;
-        EXPECT_EQ(Failed.Errors, "tarnwick-cli: " + Shown + ": File write error.\n");
+        EXPECT_EQ(Failed.Errors, "tarnwick-cli: " + Shown + ": File write error. (Broken pipe)\n");
     }
 }
 

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -14,49 +13,17 @@
 #include <unistd.h>
 #endif
 
-#include "CliRunner.h"
+#include "CliTestSupport.h"
 #include "CommandLine.h"
-#include "TestFiles.h"
 
 namespace {
 
-// Names in UTF-8 whatever the system's own encoding of paths.
-std::string ReadWholeFile(const std::filesystem::path& FileName)
-{
-    return ::ReadWholeFile(Utf8FromPath(FileName));
-}
-
-void WriteWholeFile(const std::filesystem::path& FileName, const std::string& Contents)
-{
-    ::WriteWholeFile(Utf8FromPath(FileName), Contents);
-}
-
-// A J5 image of pseudo-random bytes, the same in every run.
-std::string J5Image()
-{
-    std::mt19937 Generator(5);
-    std::string Image(static_cast<std::size_t>(BINSizes[fkJ5]), '\0');
-    for (char& Byte : Image)
-        Byte = static_cast<char>(Generator() & 0xFF);
-    return Image;
-}
-
-class CliTest : public ::testing::Test {
-protected:
-    std::filesystem::path Path(const std::string& Name) const { return FFolder.Path() / PathFromUtf8(Name); }
-
-    // Runs tarnwick-cli in the test's folder; a run that hangs fails the test.
-    TCliRun Run(const std::vector<std::string>& Arguments, TCliStreams Streams = {})
-    {
-        TCliRun Result = RunCliIn(FFolder.Path(), Arguments, Streams);
-        EXPECT_FALSE(Result.Hung) << "tarnwick-cli hung";
-        return Result;
-    }
-
-    TTempDirectory FFolder;
-};
+class CliTest : public TCliFolderTest {};
 
 const std::string S3Record = "S30900000000AABBCCDDE8\n";  // AA BB CC DD at offset 0
+
+// The system's words for a missing file, as the tool adds them.
+const std::string NoSuchFile = " (No such file or directory)\n";
 
 TEST_F(CliTest, HelpAndVersionGoToStandardOutput)
 {
@@ -86,7 +53,12 @@ TEST_F(CliTest, AUsageErrorSaysWhatIsWrongAndShowsAShortUsage)
          "--verify reads INPUT and OUTPUT again and cannot take a stream"},
         {{"bin2sre", "-", "b", "-k", "j5", "--verify"},
          "--verify reads INPUT and OUTPUT again and cannot take a stream"},
+        // A word that starts with '-' is taken whole: a file name is no request for help.
+        {{"bin2sre", "-dash.bin", "x.sre"}, "unknown option '-d'"},
+        {{"sre2bin", "in.sre", "./in.sre", "-k", "j5", "--verify"},
+         "--verify reads INPUT again and cannot take it as OUTPUT"},
     };
+    WriteWholeFile(Path("in.sre"), S3Record);
     for (const auto& [Arguments, Problem] : Cases) {
         const TCliRun Result = Run(Arguments);
         EXPECT_EQ(Result.Status, 2) << Problem;
@@ -98,6 +70,7 @@ TEST_F(CliTest, AUsageErrorSaysWhatIsWrongAndShowsAShortUsage)
             << Result.Errors;
         EXPECT_EQ(std::count(Result.Errors.begin(), Result.Errors.end(), '\n'), 3) << Result.Errors;
     }
+    EXPECT_EQ(ReadWholeFile(Path("in.sre")), S3Record);
 }
 
 TEST_F(CliTest, ConvertsSilentlyWithAGivenKind)
@@ -144,7 +117,11 @@ TEST_F(CliTest, ALoadFailureNamesTheFileAndLineAndLeavesTheOutputAlone)
         {"S3090000000AGBBCCDDD8\n", "tarnwick-cli: in.sre:1: Incorrect byte value.\n"},
         {S3Record + "S1030000FC\n", "tarnwick-cli: in.sre:2: Invalid S-Record format.\n"},
         {"comment\n" + S3Record + "S30900000000AABBCCDDE9\n", "tarnwick-cli: in.sre:3: Check sum error.\n"},
-        {S3Record + "S30500400001B9\n", "tarnwick-cli: in.sre:2: Out of memory.\n"},
+        {S3Record + "S30900000000AABBCC\n",
+         "tarnwick-cli: in.sre:2: Check sum error. (the line is shorter than its count says)\n"},
+        {S3Record + "S30500400001B9\n",
+         "tarnwick-cli: in.sre:2: Out of memory. (the record at 0x00400001 does not fit in the image of "
+         "4194304 bytes)\n"},
     };
     WriteWholeFile(Path("out.bin"), "keep");
     for (const auto& [Text, Message] : Cases) {
@@ -165,22 +142,25 @@ TEST_F(CliTest, RefusalsNameTheProgramAndTheFile)
     WriteWholeFile(Path("in.sre"), S3Record);
     struct TCase {
         std::vector<std::string> Arguments;
-        const char* Message;
+        std::string Message;
     };
     const std::vector<TCase> Cases{
-        {{"sre2bin", "missing.sre", "out.bin"}, "tarnwick-cli: missing.sre: File not found.\n"},
-        {{"sre2bin", "missing.sre", "out.bin", "-k", "j5"}, "tarnwick-cli: missing.sre: File not found.\n"},
-        {{"sre2bin", "in.sre", "no/out.bin", "-k", "j5"}, "tarnwick-cli: no/out.bin: File not found.\n"},
-        {{"sre2bin", ".", "out.bin", "-k", "j5"}, "tarnwick-cli: .: File not found.\n"},
-        {{"bin2sre", "odd.bin", "no/out.sre", "-k", "j5"}, "tarnwick-cli: no/out.sre: File not found.\n"},
-        {{"bin2sre", "missing.bin", "out.sre", "-k", "j5"}, "tarnwick-cli: missing.bin: File not found.\n"},
+        {{"sre2bin", "missing.sre", "out.bin"}, "tarnwick-cli: missing.sre: File not found." + NoSuchFile},
+        {{"sre2bin", "missing.sre", "out.bin", "-k", "j5"}, "tarnwick-cli: missing.sre: File not found." + NoSuchFile},
+        {{"sre2bin", "in.sre", "no/out.bin", "-k", "j5"}, "tarnwick-cli: no/out.bin: File not found." + NoSuchFile},
+        {{"sre2bin", ".", "out.bin", "-k", "j5"}, "tarnwick-cli: .: File not found. (Is a directory)\n"},
+        {{"bin2sre", "odd.bin", "no/out.sre", "-k", "j5"}, "tarnwick-cli: no/out.sre: File not found." + NoSuchFile},
+        {{"bin2sre", "missing.bin", "out.sre", "-k", "j5"}, "tarnwick-cli: missing.bin: File not found." + NoSuchFile},
         {{"bin2sre", "odd.bin", "out.sre", "--kind", "full"}, "tarnwick-cli: odd.bin: Version not supported.\n"},
         {{"bin2sre", "odd.bin", "out.sre", "--kind", "j5"}, "tarnwick-cli: odd.bin: Incorrect file format.\n"},
         {{"bin2sre", "odd.bin", "./odd.bin", "--kind", "unknown", "--ignore-format"},
          "tarnwick-cli: Input and output must be different files.\n"},
         {{"bin2sre", "odd.bin", "", "--kind", "unknown"}, "tarnwick-cli: Please enter output file name.\n"},
 #ifndef _WIN32
-        {{"sre2bin", "in.sre", "/dev/full", "-k", "j5"}, "tarnwick-cli: /dev/full: File write error.\n"},
+        {{"sre2bin", std::string(300, 'n'), "out.bin", "-k", "j5"},
+         "tarnwick-cli: " + std::string(300, 'n') + ": File not found. (File name too long)\n"},
+        {{"sre2bin", "in.sre", "/dev/full", "-k", "j5"},
+         "tarnwick-cli: /dev/full: File write error. (No space left on device)\n"},
 #endif
     };
     for (const TCase& Case : Cases) {
@@ -193,8 +173,9 @@ TEST_F(CliTest, RefusalsNameTheProgramAndTheFile)
 }
 
 // A missing input named as the output, or reached through the output as a
-// dangling link, is the file that the header creates: it is never read back.
-TEST_F(CliTest, BinToSreRefusesAnInputThatIsTheOutputItCreates)
+// dangling link, is not the file that the header creates: that one takes the
+// output's name only once the conversion is finished.
+TEST_F(CliTest, BinToSreNeverReadsTheOutputItWritesAsItsInput)
 {
     std::vector<std::string> Outputs{"new.x"};
 #ifndef _WIN32  // Wine makes no symbolic links
@@ -202,12 +183,10 @@ TEST_F(CliTest, BinToSreRefusesAnInputThatIsTheOutputItCreates)
     Outputs.emplace_back("link.sre");
 #endif
     for (const std::string& Output : Outputs) {
-        std::filesystem::remove(Path("new.x"));
         const TCliRun Result = Run({"bin2sre", "new.x", Output, "--kind", "unknown", "--ignore-format"});
         EXPECT_EQ(Result.Status, 1) << Output;
-        EXPECT_EQ(Result.Errors,
-                  "tarnwick-cli: " + Output + ": Input and output must be different files.\n");
-        EXPECT_EQ(ReadWholeFile(Path("new.x")), "S00600004844521B\r\n") << Output;
+        EXPECT_EQ(Result.Errors, "tarnwick-cli: new.x: File not found." + NoSuchFile);
+        EXPECT_FALSE(std::filesystem::exists(Path("new.x"))) << Output;
     }
 }
 
@@ -275,7 +254,7 @@ TEST_F(CliTest, DetectFailsOnAFileOfNoKnownSize)
     const TCliRun Missing = Run({"detect", "missing.bin"});
     EXPECT_EQ(Missing.Status, 1);
     EXPECT_EQ(Missing.Out, "");
-    EXPECT_EQ(Missing.Errors, "tarnwick-cli: missing.bin: File not found.\n");
+    EXPECT_EQ(Missing.Errors, "tarnwick-cli: missing.bin: File not found." + NoSuchFile);
 }
 
 // Output that cannot be delivered is a failure, as it is for cat.
@@ -284,12 +263,15 @@ TEST_F(CliTest, OutputThatCannotBeWrittenFailsTheCommand)
     if (!std::filesystem::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
     WriteWholeFile(Path("j5.bin"), J5Image());
-    for (const std::vector<std::string>& Arguments :
-         std::vector<std::vector<std::string>>{{"--help"}, {"-V"}, {"detect", "j5.bin"},
-                                               {"bin2sre", "j5.bin", "-"}}) {
+    // A conversion's own write says why it failed.
+    const std::vector<std::pair<std::vector<std::string>, std::string>> Cases{
+        {{"--help"}, ""}, {{"-V"}, ""}, {{"detect", "j5.bin"}, ""},
+        {{"bin2sre", "j5.bin", "-"}, " (No space left on device)"}};
+    for (const auto& [Arguments, Reason] : Cases) {
         const TCliRun Result = Run(Arguments, {.AppendOutputTo = "/dev/full"});
         EXPECT_EQ(Result.Status, 1) << Arguments.front();
-        EXPECT_EQ(Result.Errors, "tarnwick-cli: standard output: File write error.\n") << Arguments.front();
+        EXPECT_EQ(Result.Errors, "tarnwick-cli: standard output: File write error." + Reason + "\n")
+            << Arguments.front();
     }
 }
 

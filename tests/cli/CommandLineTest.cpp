@@ -109,6 +109,9 @@ TEST(CommandLineTest, RefusesWhatDoesNotFitTheUsage)
         {{"sre2bin", "a", "b", "-x"}, "unknown option '-x'"},
         {{"sre2bin", "a", "b", "-k"}, "-k needs a value"},
         {{"sre2bin", "a", "b", "-kh"}, "unknown kind 'h'"},  // -k's value, not -h
+        // Taken whole before any letter counts: a file's name, not -h.
+        {{"bin2sre", "-dash.bin", "x.sre"}, "unknown option '-d'"},
+        {{"sre2bin", "a", "b", "-hx"}, "unknown option '-x'"},
     };
     for (const TCase& Case : Cases)
         EXPECT_EQ(UsageErrorOf(Case.Arguments), Case.Error);

@@ -512,10 +512,14 @@ TEST_F(InspectionCliTest, VerifyOutputCatchesADeviceThatChangesOrCutsWhatWasWrit
          static_cast<std::uintmax_t>(SRESizes[fkJ5])},
         {{"bin2sre", "z5.bin", "out.sre", "--verify"}, "out.sre", static_cast<std::uintmax_t>(SRESizes[fkZ5])},
     };
-    using TDevice = std::function<void(TFileOp Op, const std::string& Name, std::uintmax_t Size)>;
+    using TDevice = std::function<void(TFileOp Op, const std::string& Name, const std::string& Input,
+                                       const std::string& Output, std::uintmax_t Size)>;
     const TDevice Devices[] = {
-        [](TFileOp Op, const std::string& Name, std::uintmax_t) {
-            if (Op != TFileOp::Close || std::filesystem::file_size(Name) <= 50)
+        [](TFileOp Op, const std::string& Name, const std::string& Input, const std::string&, std::uintmax_t) {
+            // The output is written under a name of its own in its folder
+            // (here the current one) before it takes Output's.
+            const bool OutputsFolder = Name.find('/') == std::string::npos && Name != Input;
+            if (Op != TFileOp::Close || !OutputsFolder || std::filesystem::file_size(Name) <= 50)
                 return;
             std::fstream Device(Name, std::ios::in | std::ios::out | std::ios::binary);
             Device.seekg(50);
@@ -523,8 +527,9 @@ TEST_F(InspectionCliTest, VerifyOutputCatchesADeviceThatChangesOrCutsWhatWasWrit
             Device.seekp(50);
             Device.put(Written == 'X' ? 'Y' : 'X');
         },
-        [](TFileOp Op, const std::string& Name, std::uintmax_t Size) {
-            if (Op == TFileOp::Open && std::filesystem::exists(Name) && std::filesystem::file_size(Name) == Size)
+        [](TFileOp Op, const std::string& Name, const std::string&, const std::string& Output, std::uintmax_t Size) {
+            if (Op == TFileOp::Open && Name == Output && std::filesystem::exists(Name) &&
+                std::filesystem::file_size(Name) == Size)
                 std::filesystem::resize_file(Name, Size - 1);
         },
     };
@@ -538,8 +543,7 @@ TEST_F(InspectionCliTest, VerifyOutputCatchesADeviceThatChangesOrCutsWhatWasWrit
             EXPECT_EQ(Errors.str(), "");
 
             const TFileFaultScope FailingDevice([&](TFileOp Op, const std::string& Name, std::int64_t) {
-                if (Name == Case.Output)
-                    Device(Op, Name, Case.Size);
+                Device(Op, Name, std::string(Case.Arguments[1]), Case.Output, Case.Size);
                 return 0;
             });
             Errors.str("");

@@ -46,20 +46,29 @@ TEST_F(BinaryFiles, FileSizeOfReportsTheLargestCountFromTwoGibibytesOn)
     }
 }
 
-TEST_F(BinaryFiles, ReadBinFileReadsAtMostCountAndLeavesTheRest)
+TEST_F(BinaryFiles, ReadBinFileReadsTheFileAndLeavesTheRestOfTheBuffer)
 {
     const TBytes Image = RandomBytes(100);
     WriteWholeFile(FileName, Image);
-    const struct {
-        std::int32_t Count;
-        std::int32_t Read;
-    } Cases[] = {{100, 100}, {64, 64}, {150, 100}, {0, 0}};
-    for (const auto& Case : Cases) {
+    for (const std::int32_t Count : {100, 150}) {
         TBytes Buffer(160, 0xFF);
-        EXPECT_EQ(Record.ReadBinFile(FileName, Buffer.data(), Case.Count), Case.Read) << Case.Count;
+        EXPECT_EQ(Record.ReadBinFile(FileName, Buffer.data(), Count), 100) << Count;
         TBytes Expected(160, 0xFF);
-        std::copy_n(Image.begin(), Case.Read, Expected.begin());
-        EXPECT_EQ(Buffer, Expected) << Case.Count;
+        std::copy(Image.begin(), Image.end(), Expected.begin());
+        EXPECT_EQ(Buffer, Expected) << Count;
+    }
+}
+
+// Nothing of a longer file is dropped without a word.
+TEST_F(BinaryFiles, ReadBinFileRefusesAFileLongerThanCount)
+{
+    WriteWholeFile(FileName, RandomBytes(100));
+    for (const std::int32_t Count : {99, 0}) {
+        TBytes Buffer(160, 0xFF);
+        EXPECT_EQ(AbortMessages([&] { Record.ReadBinFile(FileName, Buffer.data(), Count); }),
+                  TMessages{"File too large."})
+            << Count;
+        EXPECT_EQ(Buffer, TBytes(160, 0xFF)) << Count;
     }
 }
 

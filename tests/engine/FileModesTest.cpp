@@ -1,8 +1,7 @@
-// The mode in which each operation opens its file. The fault hook cannot tell
-// modes apart, so the system is asked while the engine holds the file:
-// a read-only file must be refused by FileSizeOf and ReadBinFile (read and
-// write), yet load as S-record text (read only); outputs are only written, so
-// that a pipe as output has no reader but the one at its other end.
+// The mode in which each operation opens its file, asked of the system while
+// the engine holds the file: inputs are only read, so that read-only firmware
+// (a CD, another user's file) is taken as any other; outputs are only
+// written, so that a pipe as output has no reader but the one at its other end.
 
 #include <gtest/gtest.h>
 
@@ -34,8 +33,8 @@ TEST(FileModes, EveryOperationOpensItsFileInItsMode)
         THeldAccess Access;
     } Cases[] = {
         {"ReadSREFile", [&] { Record.ReadSREFile(FileName, Buffer.data(), 64, true); }, THeldAccess::Read},
-        {"FileSizeOf", [&] { Record.FileSizeOf(FileName); }, THeldAccess::ReadWrite},
-        {"ReadBinFile", [&] { Record.ReadBinFile(FileName, Buffer.data(), 64); }, THeldAccess::ReadWrite},
+        {"FileSizeOf", [&] { Record.FileSizeOf(FileName); }, THeldAccess::Read},
+        {"ReadBinFile", [&] { Record.ReadBinFile(FileName, Buffer.data(), 64); }, THeldAccess::Read},
         {"WriteBinFile", [&] { Record.WriteBinFile(FileName, Buffer.data(), 64); }, THeldAccess::Write},
         {"WriteHeaderRecord", [&] { Record.WriteHeaderRecord(FileName); }, THeldAccess::Write},
         {"WriteDataRecords", [&] { Record.WriteDataRecords(FileName, Buffer.data(), 0, 64, true); },

@@ -444,15 +444,39 @@ TEST_F(ConversionDriverTest, AnEmptyImageGivesHeaderAndEndRecordOnly)
     EXPECT_EQ(FHost.Positions, (std::vector<std::int32_t>{0, 0}));
 }
 
-TEST_F(ConversionDriverTest, ABinaryLongerThanTheBufferIsReadUpToItsSize)
+// Nothing of a longer binary is dropped: it is refused before the output is touched.
+TEST_F(ConversionDriverTest, ABinaryLongerThanTheBufferIsRefusedBeforeTheOutputIsWritten)
 {
     WriteWholeFile(Path("long.bin"), "");
-    std::filesystem::resize_file(Path("long.bin"), static_cast<std::uintmax_t>(ImageBufferSize) + 10);
-    FDriver.RunConversion(
-        Request(Path("long.bin"), Path("long.sre"), DirectionBinToSre, fkFullFlash, true));
-    EXPECT_EQ(FDriver.FBufferSize, ImageBufferSize);
-    EXPECT_EQ(std::filesystem::file_size(Path("long.sre")),
-              static_cast<std::uintmax_t>(SRESizes[fkFullFlash]));
+    std::filesystem::resize_file(Path("long.bin"), static_cast<std::uintmax_t>(ImageBufferSize) + 1);
+    WriteWholeFile(Path("long.sre"), "keep");
+    ExpectRefused(Request(Path("long.bin"), Path("long.sre"), DirectionBinToSre, fkFullFlash, true),
+                  "File too large.");
+    EXPECT_EQ(ReadWholeFile(Path("long.sre")), "keep");
+}
+
+// Firmware that may only be read (a CD, another user's file, the read-only
+// attribute) is recognised and converted: the test seam refuses every
+// opening that would write it, and Windows has the attribute set as well.
+TEST_F(ConversionDriverTest, ReadOnlyFirmwareIsRecognisedAndConverted)
+{
+    const std::string Input = Path("j5.bin");
+    WriteWholeFile(Input, RandomImage(BINSizes[fkJ5]));
+#ifdef _WIN32
+    const auto Writable = std::filesystem::perms::owner_write;
+    std::filesystem::permissions(Input, Writable, std::filesystem::perm_options::remove);
+#endif
+    const TFileFaultScope ReadOnly([&](TFileOp Op, const std::string& FileName, std::int64_t) {
+        return Op == TFileOp::Open && FileName == Input && OpeningMode() != TFileMode::ReadOnly ? EACCES : 0;
+    });
+    const TFirmwareKind Kind = DetectFirmwareKind(Input, DirectionBinToSre);
+    EXPECT_EQ(Kind, fkJ5);
+    FDriver.RunConversion(Request(Input, Path("j5.sre"), DirectionBinToSre, Kind));
+    EXPECT_TRUE(FHost.Messages.empty());
+    EXPECT_EQ(std::filesystem::file_size(Path("j5.sre")), static_cast<std::uintmax_t>(SRESizes[fkJ5]));
+#ifdef _WIN32
+    std::filesystem::permissions(Input, Writable, std::filesystem::perm_options::add);
+#endif
 }
 
 TEST_F(ConversionDriverTest, SreToBinSwapsWordsForEveryKindButZ5AndFillsGapsWithFF)

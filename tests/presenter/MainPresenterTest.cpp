@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ErrorBox.h"
 #include "FileAccess.h"
 #include "RecordingView.h"
 #include "TestFiles.h"
@@ -458,9 +459,9 @@ struct TDropCase {
     bool ConvertEnabled;
 };
 
-// A file dropped on a field is taken as if chosen through its dialog; one
-// dropped anywhere else goes to the input field.
-TEST_F(MainPresenterTest, DroppedFilesAreTakenAsIfChosenThroughTheDialogs)
+// A file dropped on the output field is its name; one dropped anywhere else
+// is the input, recognised by its size.
+TEST_F(MainPresenterTest, DroppedFilesGoToTheOutputFieldOrAreTheInput)
 {
     const std::string J5 = CaptionOf("J5 Firmware");
     const TDropCase Cases[] = {
@@ -522,6 +523,91 @@ TEST_F(MainPresenterTest, CommandLineFillsTheFieldsAsTheDialogsWould)
         EXPECT_EQ(Window.View.Errors, Case.Errors);
         EXPECT_EQ(Window.View.ConvertEnabled, Case.ConvertEnabled);
     }
+}
+
+enum class TEntry { CommandLine, DropOnWindow, DropOnInputField };
+
+struct TOutsideCase {
+    const char* Name;
+    TEntry Entry;
+    std::int32_t StartDirection;
+    std::int64_t Size;
+    std::int32_t Direction;  // afterwards
+    TFirmwareKind Kind;
+    TStrings Errors;
+};
+
+// A file from outside the dialogs carries its direction: the window switches
+// to it, as the user would in the list, and then takes the file; only a size
+// that neither table knows is refused.
+TEST_F(MainPresenterTest, FileFromOutsideSwitchesToItsDirection)
+{
+    const TStrings Refused{"Incorrect file format."};
+    const TOutsideCase Cases[] = {
+        {"command line, J5 binary", TEntry::CommandLine, DirectionSreToBin, BINSizes[fkJ5],
+         DirectionBinToSre, fkJ5, {}},
+        {"command line, Z5 S-record", TEntry::CommandLine, DirectionBinToSre, SRESizes[fkZ5],
+         DirectionSreToBin, fkZ5, {}},
+        {"command line, J6 binary, shown already", TEntry::CommandLine, DirectionBinToSre,
+         BINSizes[fkJ6], DirectionBinToSre, fkJ6, {}},
+        {"command line, neither size", TEntry::CommandLine, DirectionSreToBin, BINSizes[fkJ5] + 1,
+         DirectionSreToBin, fkUnknown, Refused},
+        {"dropped on the window, full flash binary", TEntry::DropOnWindow, DirectionSreToBin,
+         BINSizes[fkFullFlash], DirectionBinToSre, fkFullFlash, {}},
+        {"dropped on the input field, J7 S-record", TEntry::DropOnInputField, DirectionBinToSre,
+         SRESizes[fkJ7], DirectionSreToBin, fkJ7, {}},
+        {"dropped on the input field, neither size", TEntry::DropOnInputField, DirectionBinToSre, 5,
+         DirectionBinToSre, fkUnknown, Refused},
+    };
+    for (const TOutsideCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TWindow Window;
+        TRecordingView& View = Window.View;
+        Window.Presenter.cbDirectionChange(Case.StartDirection);
+        View.Output = "typed";
+        const std::string Name = FileOfSize("firmware", Case.Size);
+        const bool Switches = Case.Direction != Case.StartDirection;
+
+        if (Case.Entry == TEntry::CommandLine)
+            Window.Presenter.OpenCommandLine({Name, "given"});
+        else
+            Window.Presenter.FileDropped(
+                Case.Entry == TEntry::DropOnWindow ? TDropTarget::Window : TDropTarget::InputField, Name);
+
+        const bool SreToBin = Case.Direction == DirectionSreToBin;
+        EXPECT_EQ(Window.Presenter.Direction(), Case.Direction);
+        EXPECT_EQ(View.ShownDirections, Switches ? std::vector{Case.Direction} : std::vector<std::int32_t>{});
+        EXPECT_EQ(View.InputGroup, SreToBin ? " Input File Name (*.sre) " : " Input File Name (*.bin) ");
+        EXPECT_EQ(View.OpenDialog.Pattern, SreToBin ? "*.sre" : "*.bin");
+        EXPECT_EQ(View.Errors, Case.Errors);
+        EXPECT_EQ(Window.Presenter.FirmwareKind(), Case.Kind);
+        EXPECT_EQ(View.Input, Case.Kind == fkUnknown ? "" : Name);
+        // Switching clears the fields; a name given with the file comes after it.
+        EXPECT_EQ(View.Output, Case.Entry == TEntry::CommandLine ? "given" : Switches ? "" : "typed");
+        EXPECT_EQ(View.Caption, Case.Kind == fkUnknown ? MainCaption
+                                                       : CaptionOf(std::string(FirmwareNames[Case.Kind])));
+        EXPECT_EQ(View.ConvertEnabled, Case.Kind != fkUnknown);
+        EXPECT_EQ(View.OriginalChecked, Case.Kind == fkFullFlash);
+        EXPECT_EQ(View.OriginalEnabled, !SreToBin);
+    }
+}
+
+// A file from outside that cannot be read is reported once, by the detection
+// that takes it, and leaves the direction as it is.
+TEST_F(MainPresenterTest, UnreadableFileFromOutsideIsReportedOnceWithoutASwitch)
+{
+    TWindow Window;
+    // As in the program: every error box is the window's.
+    const TErrorBoxScope WindowBox(Window.View.Services().ErrorBox);
+    const std::string Missing = Path("missing.bin");
+
+    Window.Presenter.OpenCommandLine({Missing, "given"});
+
+    EXPECT_EQ(Window.View.Errors, TStrings{"File not found."});
+    EXPECT_EQ(Window.Presenter.Direction(), DirectionSreToBin);
+    EXPECT_TRUE(Window.View.ShownDirections.empty());
+    EXPECT_EQ(Window.View.Input, Missing);
+    EXPECT_EQ(Window.View.Output, "given");
 }
 
 }  // namespace

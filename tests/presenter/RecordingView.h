@@ -35,6 +35,7 @@ public:
             .SetInputName = [this](const std::string& Name) { Input = Name; },
             .OutputName = [this] { return Output; },
             .SetOutputName = [this](const std::string& Name) { Output = Name; },
+            .ShowDirection = [this](std::int32_t Direction) { ShownDirections.push_back(Direction); },
             .OriginalChecked = [this] { return OriginalChecked; },
             .SetOriginalChecked = [this](bool Checked) { OriginalChecked = Checked; },
             .SetOriginalEnabled = [this](bool Enabled) { OriginalEnabled = Enabled; },
@@ -76,6 +77,7 @@ public:
     TFileDialogSettings SaveDialog;
     std::string Input;
     std::string Output;
+    std::vector<std::int32_t> ShownDirections;  // shown by the presenter, not picked by the user
     // The opposite of what a window shows at start, so that the presenter must set them.
     bool OriginalChecked = true;
     bool OriginalEnabled = true;

@@ -565,8 +565,8 @@ void tst_MainWindow::DropFile(QWidget* Target, const QString& FileName)
     QVERIFY(Drop.isAccepted());
 }
 
-// A dropped file is the field's, as if chosen through its dialog, and the
-// input field's when dropped on the window itself; never dropped in as text.
+// A file dropped on the output field is its name; dropped anywhere else it is
+// the input, and the direction list follows it; never dropped in as text.
 void tst_MainWindow::droppedFiles()
 {
     const QString J5 = MakeFileOfSize(FFolder->filePath("j5.sre"), SRESizes[fkJ5]);
@@ -588,6 +588,15 @@ void tst_MainWindow::droppedFiles()
     QCOMPARE(FErrors->Texts, QStringList{"Incorrect file format."});
     QVERIFY(!Find<QPushButton>("btConvert")->isEnabled());
     QCOMPARE(Output->text(), Odd);
+
+    const QString J5Binary = MakeFileOfSize(FFolder->filePath("j5.bin"), BINSizes[fkJ5]);
+    DropFile(FWindow.get(), J5Binary);
+    QCOMPARE(Find<QComboBox>("cbDirection")->currentIndex(), 1);
+    QCOMPARE(Find<QGroupBox>("gbIFilename")->title(), QStringLiteral(" Input File Name (*.bin) "));
+    QCOMPARE(Input->text(), J5Binary);
+    QCOMPARE(Output->text(), QString());  // cleared by the switch, as the user's would
+    QCOMPARE(FWindow->windowTitle(), CaptionOf("J5 Firmware"));
+    QCOMPARE(FErrors->Texts, QStringList{"Incorrect file format."});  // the earlier one only
 }
 
 QTEST_MAIN(tst_MainWindow)

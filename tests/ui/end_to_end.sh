@@ -4,7 +4,9 @@
 # file was chosen through the dialog), Ctrl+X right after asks to close,
 # which waits for the conversion. The output must equal the expected bytes.
 # A second run gets both names on its command line: the input is recognised
-# at start, so Enter converts.
+# at start, so Enter converts. A third gets a binary image while the window
+# starts in "SRE to BIN": the direction follows the file, and Ctrl+C writes
+# the S-record file it came from.
 # Usage: end_to_end.sh TARNWICK FIXTURE_GENERATOR
 set -euo pipefail
 program=$1
@@ -54,3 +56,14 @@ wait_for_tarnwick
 
 cmp "$work/expected.bin" "$work/named.bin"
 echo "converted the names given on the command line"
+
+"$program" "$work/expected.bin" "$work/named.sre" &
+app_pid=$!
+window=$(find_window '^Tarnwick, Version 2.0 Stable - \[J5 Firmware\]$' || true)
+[ -n "$window" ] || { echo "the binary named on the command line was not taken" >&2; exit 1; }
+xdotool windowfocus --sync "$window"
+xdotool key ctrl+c ctrl+x
+wait_for_tarnwick
+
+cmp "$work/j5.sre" "$work/named.sre"
+echo "converted a binary named on the command line in the direction it needs"

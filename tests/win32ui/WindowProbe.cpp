@@ -3,6 +3,13 @@
 //   window-probe texts TITLE            prints the texts of the controls of the
 //                                       top-level window TITLE, one a line
 //   window-probe drop TITLE FILE X Y    drops FILE on that window at client point X, Y
+//   window-probe frame TITLE            prints its frame's edges: left top right bottom
+//   window-probe default-button TITLE   prints the text of the push button that
+//                                       shows itself as the default one
+//   window-probe minimise TITLE         minimises it, as its title bar's button does
+//   window-probe close TITLE            asks it to close, as the taskbar's menu does
+//   window-probe end-session TITLE      tells it that the user logs off, as
+//                                       Windows does before it ends the process
 // Exits with 1 when no window has that title.
 
 #include <windows.h>
@@ -59,12 +66,23 @@ LPVOID DropInProcessOf(HWND Window, const std::wstring& FileName, POINT At)
     return Remote;
 }
 
+BOOL CALLBACK PrintDefaultButton(HWND Control, LPARAM)
+{
+    wchar_t ClassName[16]{};
+    ::GetClassNameW(Control, ClassName, 16);
+    const LONG_PTR Style = ::GetWindowLongPtrW(Control, GWL_STYLE);
+    if (::lstrcmpiW(ClassName, L"Button") == 0 && (Style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+        PrintText(Control, 0);
+    return TRUE;
+}
+
 }  // namespace
 
 int wmain(int Count, wchar_t** Values)
 {
     if (Count < 3) {
-        std::fprintf(stderr, "usage: window-probe texts TITLE | drop TITLE FILE X Y\n");
+        std::fprintf(stderr, "usage: window-probe texts|frame|default-button|minimise|close|end-session TITLE\n"
+                             "       window-probe drop TITLE FILE X Y\n");
         return 2;
     }
     const std::wstring Command = Values[1];
@@ -75,6 +93,25 @@ int wmain(int Count, wchar_t** Values)
     }
     if (Command == L"texts") {
         ::EnumChildWindows(Window, PrintText, 0);
+        return 0;
+    }
+    if (Command == L"frame") {
+        RECT Frame{};
+        ::GetWindowRect(Window, &Frame);
+        std::printf("%ld %ld %ld %ld\n", Frame.left, Frame.top, Frame.right, Frame.bottom);
+        return 0;
+    }
+    if (Command == L"default-button") {
+        ::EnumChildWindows(Window, PrintDefaultButton, 0);
+        return 0;
+    }
+    if (Command == L"minimise")
+        return ::PostMessageW(Window, WM_SYSCOMMAND, SC_MINIMIZE, 0) ? 0 : 1;
+    if (Command == L"close")
+        return ::PostMessageW(Window, WM_CLOSE, 0, 0) ? 0 : 1;
+    if (Command == L"end-session") {
+        ::SendMessageW(Window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+        ::SendMessageW(Window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
         return 0;
     }
     if (Command == L"drop" && Count == 6) {

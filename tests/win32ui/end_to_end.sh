@@ -7,6 +7,11 @@
 # gets the dialog's, and an existing output is replaced only after the
 # dialog's question; Esc in an edit field ends it. A third takes dropped
 # files (the caption names the input's kind) and converts them with Enter.
+# Convert keeps its default look once the focus has passed a push button.
+# Then the position: a window closed while minimised stores where it stood,
+# and opens there again; logging off stores it; a stored position off every
+# screen opens on it. Last, a binary named on the command line turns the
+# window to "BIN to SRE", and Enter converts it.
 # Usage: end_to_end.sh WINE_RUN TARNWICK_EXE WINDOW_PROBE_EXE NATIVE_CLI
 set -euo pipefail
 wine_run=$1
@@ -61,6 +66,11 @@ wait_for_tarnwick() {
 # The texts of the controls of the window titled $1, without Windows' CRs.
 control_texts() { "$wine_run" "$probe" texts "$1" | tr -d '\r'; }
 
+# The texts of the two name fields, one a line.
+name_fields() { control_texts "$1" | sed -n '1p;3p'; }
+# Whether the window titled $1 holds the names $2 and $3.
+fields_hold() { [ "$(name_fields "$1")" = "$(windows_name "$2")"$'\n'"$(windows_name "$3")" ]; }
+
 # The J5 input, from a random image through the Linux tool, and what the
 # Linux tool makes of it again: the reference for the window's output.
 head -c 3630488 /dev/urandom >"$work/image.bin"
@@ -80,8 +90,12 @@ xdotool windowfocus --sync "$box" key Return
 xdotool windowfocus --sync "$window"
 
 xdotool type --delay 5 "$(windows_name "$work/j5.sre")"
-xdotool key Tab Tab
+xdotool key Tab Tab  # past the "..." button, which Enter would press meanwhile
 xdotool type --delay 5 "$(windows_name "$work/out.bin")"
+eventually fields_hold "Tarnwick, Version 2.0 Stable" "$work/j5.sre" "$work/out.bin" ||
+  fail "the typed names gave: $(name_fields "Tarnwick, Version 2.0 Stable")"
+default_button=$("$wine_run" "$probe" default-button "Tarnwick, Version 2.0 Stable" | tr -d '\r')
+[ "$default_button" = "&Convert" ] || fail "in the output field the default button is '$default_button'"
 xdotool key ctrl+c ctrl+x
 wait_for_tarnwick "after Ctrl+C and Ctrl+X"
 cmp "$work/expected.bin" "$work/out.bin"
@@ -93,10 +107,6 @@ for edge in Top Left; do
 done
 echo "the registry holds Position\\Top and Position\\Left"
 
-# The texts of the two name fields, one a line.
-name_fields() { control_texts "$1" | sed -n '1p;3p'; }
-# Whether the window titled $1 holds the names $2 and $3.
-fields_hold() { [ "$(name_fields "$1")" = "$(windows_name "$2")"$'\n'"$(windows_name "$3")" ]; }
 replace_question() { control_texts "Save Binary File" | grep -q "replace"; }
 j5_title='Tarnwick, Version 2.0 Stable - [J5 Firmware]'
 j5_pattern='^Tarnwick, Version 2.0 Stable - \[J5 Firmware\]$'
@@ -134,3 +144,61 @@ xdotool windowfocus --sync "$window" key Return ctrl+x
 wait_for_tarnwick "after Enter and Ctrl+X"
 cmp "$work/expected.bin" "$work/dropped.bin"
 echo "dropped files went to their fields and set the caption; Enter converted them"
+
+# The frame's left and top edges, as the registry would hold them.
+frame_corner() { "$wine_run" "$probe" frame "Tarnwick, Version 2.0 Stable" | tr -d '\r' | cut -d' ' -f1,2; }
+stored_corner() {
+  local edge value
+  for edge in Left Top; do
+    value=$("$wine_run" reg query "$registry_key\\Position" /v "$edge" 2>/dev/null | tr -d '\r' |
+      sed -n "s/^ *$edge *REG_SZ *//p")
+    printf '%s' "${value:-none}"
+    [ "$edge" = Top ] || printf ' '
+  done
+  echo
+}
+store_corner() {
+  "$wine_run" reg add "$registry_key\\Position" /v Left /t REG_SZ /d "$1" /f >/dev/null
+  "$wine_run" reg add "$registry_key\\Position" /v Top /t REG_SZ /d "$2" /f >/dev/null
+}
+title="Tarnwick, Version 2.0 Stable"
+
+store_corner 120 90
+start_tarnwick
+[ "$(frame_corner)" = "120 90" ] || fail "the stored position gave $(frame_corner)"
+"$wine_run" "$probe" minimise "$title"
+moved_off() { [ "$(frame_corner)" != "120 90" ]; }
+eventually moved_off || fail "the window was not minimised"
+"$wine_run" "$probe" close "$title"
+wait_for_tarnwick "closed while minimised"
+[ "$(stored_corner)" = "120 90" ] || fail "closed while minimised, it stored $(stored_corner)"
+
+start_tarnwick
+[ "$(frame_corner)" = "120 90" ] || fail "the window stored while minimised opened at $(frame_corner)"
+"$wine_run" reg delete "$registry_key\\Position" /f >/dev/null
+"$wine_run" "$probe" end-session "$title"
+kill "$app_pid"  # as Windows ends a program when the user logs off
+wait "$app_pid" 2>/dev/null || true
+app_pid=""
+[ "$(stored_corner)" = "120 90" ] || fail "logging off stored $(stored_corner)"
+echo "minimised and closed, the window opened where it stood; logging off stored its position"
+
+store_corner -32000 -32000
+start_tarnwick
+read -r left top right bottom < <("$wine_run" "$probe" frame "$title" | tr -d '\r')
+screen=$(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*\)x\([0-9]*\) .*/\1 \2/p')
+read -r screen_width screen_height <<<"$screen"
+((left >= 0 && top >= 0 && right <= screen_width && bottom <= screen_height)) ||
+  fail "stored at -32000, the window opened at $left,$top-$right,$bottom on a ${screen// /x} screen"
+xdotool key ctrl+x
+wait_for_tarnwick "after a position off the screen"
+echo "a position off every screen opened on it"
+
+"$wine_run" "$program" "$(windows_name "$work/expected.bin")" "$(windows_name "$work/named.sre")" &
+app_pid=$!
+window=$(wine_window "$j5_pattern")
+[ -n "$window" ] || fail "the binary named on the command line was not taken"
+xdotool windowfocus --sync "$window" key Return ctrl+x
+wait_for_tarnwick "after a binary from the command line"
+cmp "$work/j5.sre" "$work/named.sre"
+echo "a binary named on the command line turned the direction, and Enter converted it"

@@ -5,6 +5,8 @@
 # prefix's drive, some as /-style names relative to the working folder; every
 # output already exists. The same file under another name, a hard link made
 # by CreateHardLinkW included, is refused with the window's text.
+# Refused and interrupted conversions keep an existing output; read-only
+# firmware converts.
 # Usage: cli_matches_linux.sh WINE_RUN WINDOWS_CLI LINUX_CLI CATALOGUE_HEADER
 set -euo pipefail
 wine_run=$1 windows_cli=$2 linux_cli=$3 catalogue=$4
@@ -95,3 +97,39 @@ expected=$("$linux_cli" verify -k z5 - <linux/z5.sre 2>&1)
 said=$(windows verify -k z5 - <linux/z5.sre 2>&1)
 [ "$said" = "$expected" ] || fail "verify from standard input: said '$said', on Linux '$expected'"
 echo "info, verify and diff as on Linux"
+
+# What happens to the user's files, as on Linux: a refused conversion keeps
+# the existing output, leaves nothing beside it and says the same; firmware
+# with the read-only attribute converts.
+mkdir keep
+head -c $((sizes[5] + 1)) /dev/zero >big.bin
+for input in missing.bin big.bin; do
+  printf keep >keep/out.sre
+  expected=$("$linux_cli" bin2sre "$input" keep/out.sre -k unknown --ignore-format 2>&1) && fail "$input converted on Linux"
+  status=0
+  said=$(windows bin2sre "$input" keep/out.sre -k unknown --ignore-format 2>&1) || status=$?
+  [ "$status" -eq 1 ] || fail "$input: exit status $status, not 1"
+  [ "$said" = "$expected" ] || fail "$input: said '$said', on Linux '$expected'"
+  [ "$(cat keep/out.sre)" = keep ] || fail "$input: the existing output changed"
+  [ "$(ls -A keep)" = out.sre ] || fail "$input: left $(ls -A keep)"
+done
+# Interrupted (Wine turns SIGINT into Ctrl+C) while it waits for its input.
+printf keep >keep/out.sre
+mkfifo input.fifo
+"$wine_run" "$windows_cli" bin2sre - keep/out.sre -k j5 <input.fifo 2>/dev/null &
+converter=$!
+exec 3>input.fifo
+printf part >&3
+for _ in $(seq 100); do [ "$(ls -A keep | wc -l)" -gt 1 ] && break; sleep 0.1; done
+kill -INT "$converter"
+status=0
+wait "$converter" || status=$?
+exec 3>&-
+[ "$status" -ne 0 ] || fail "an interrupted conversion reported success"
+[ "$(cat keep/out.sre)" = keep ] || fail "an interruption changed the existing output"
+[ "$(ls -A keep)" = out.sre ] || fail "an interruption left $(ls -A keep)"
+cp "образ j5.bin" readonly.bin
+"$wine_run" cmd /c attrib +r readonly.bin
+windows bin2sre readonly.bin windows/readonly.sre
+cmp linux/j5.sre windows/readonly.sre || fail "firmware with the read-only attribute converts otherwise"
+echo "a refused or interrupted conversion keeps the output; read-only firmware converts"

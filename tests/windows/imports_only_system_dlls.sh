@@ -5,7 +5,7 @@
 # Usage: imports_only_system_dlls.sh OBJDUMP EXECUTABLE
 set -euo pipefail
 objdump=$1 executable=$2
-system='^(kernel32|msvcrt|shell32|user32|gdi32|comctl32|comdlg32|advapi32|ntdll|ws2_32|ucrtbase|api-ms-win-.*)\.dll$'
+system='^(kernel32|msvcrt|shell32|user32|gdi32|comctl32|comdlg32|advapi32|ntdll|ws2_32|bcrypt|ucrtbase|api-ms-win-.*)\.dll$'
 mapfile -t imports < <("$objdump" -p "$executable" | sed -n 's/^\s*DLL Name: //p')
 [ ${#imports[@]} -gt 0 ] || { echo "FAIL: no imports found in $executable"; exit 1; }
 for dll in "${imports[@]}"; do

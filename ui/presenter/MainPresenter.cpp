@@ -36,6 +36,18 @@ constexpr std::array<TDirectionSettings, 2> DirectionSettings{{
     {BinFiles, SreFiles, "Open Binary File", "Save Sony SRE File"},
 }};
 
+// The kind of FileName by Direction's size table, saying nothing: a file that
+// cannot be read is unknown here and reported by the detection that takes it.
+TFirmwareKind QuietlyDetected(const std::string& FileName, std::int32_t Direction)
+{
+    const TErrorBoxScope Quiet([](const std::string&) {});
+    try {
+        return DetectFirmwareKind(FileName, Direction);
+    } catch (const std::exception&) {
+        return fkUnknown;
+    }
+}
+
 TFileDialogSettings DialogSettings(const char* Title, const TFileType& Files)
 {
     const std::string Pattern = Files.Pattern;
@@ -94,6 +106,11 @@ void TMainPresenter::FormActivate()
 
 void TMainPresenter::FormDestroy()
 {
+    StorePosition();
+}
+
+void TMainPresenter::StorePosition()
+{
     const TWindowEdges Edges = FView.WindowEdges();
     FView.WriteInteger(PositionSection, TopName, Edges.Top);
     FView.WriteInteger(PositionSection, LeftName, Edges.Left);
@@ -135,6 +152,19 @@ void TMainPresenter::AcceptInputFile(const std::string& FileName)
     // A full flash image is written as one run; every other kind in its own layout.
     FView.SetOriginalChecked(FFirmwareKind == fkFullFlash);
     FView.SetCaption(MainCaption + " - [" + std::string(FirmwareNames[FFirmwareKind]) + "]");
+}
+
+// A file from outside the dialogs (the command line, a drop, the desktop's
+// "Open with") carries its direction: when only the other direction's size
+// table knows it, the window switches as if the user had picked that
+// direction in the list. The dialogs keep to the direction shown.
+void TMainPresenter::FollowDirectionOf(const std::string& FileName)
+{
+    const std::int32_t Other = FDirection == DirectionSreToBin ? DirectionBinToSre : DirectionSreToBin;
+    if (QuietlyDetected(FileName, FDirection) != fkUnknown || QuietlyDetected(FileName, Other) == fkUnknown)
+        return;
+    FView.ShowDirection(Other);
+    cbDirectionChange(Other);
 }
 
 void TMainPresenter::acOFilenameExecute()
@@ -239,18 +269,27 @@ void TMainPresenter::FileDropped(TDropTarget Target, const std::string& FileName
 {
     if (!AcceptsDroppedFiles() || FileName.empty())
         return;
-    if (Target == TDropTarget::OutputField)
+    if (Target == TDropTarget::OutputField) {
         ChooseOutputFile(FileName);
-    else
-        RunCommand([&] { ChooseInputFile(FileName); });
+        return;
+    }
+    RunCommand([&] {
+        FollowDirectionOf(FileName);
+        ChooseInputFile(FileName);
+    });
 }
 
+// The direction first, since a switch clears both fields; the output name
+// before the input, so that it stands in its field when the input is refused.
 void TMainPresenter::OpenCommandLine(const std::vector<std::string>& Arguments)
 {
+    const std::string Input = Arguments.empty() ? std::string() : Arguments[0];
+    if (!Input.empty())
+        RunCommand([&] { FollowDirectionOf(Input); });
     if (Arguments.size() > 1 && !Arguments[1].empty())
         ChooseOutputFile(Arguments[1]);
-    if (!Arguments.empty() && !Arguments[0].empty())
-        RunCommand([&] { ChooseInputFile(Arguments[0]); });
+    if (!Input.empty())
+        RunCommand([&] { ChooseInputFile(Input); });
 }
 
 TConversionRequest TMainPresenter::CurrentRequest() const

@@ -28,6 +28,9 @@ public:
     void FormCreate(std::int32_t SelectedDirection);
     void FormActivate();  // applies the stored position on the first activation only
     void FormDestroy();   // stores the position
+    // Stores the window's position now, as when the session ends: the
+    // program is then ended without being destroyed.
+    void StorePosition();
     void acIFilenameExecute();
     void acOFilenameExecute();
     void acDirectionExecute(std::int32_t SelectedDirection);
@@ -41,13 +44,14 @@ public:
     bool FormCloseQuery();
     // A key that the window's controls did not take for themselves.
     void KeyDown(TMainKey Key);
-    // A file dropped on the window, taken as if chosen through the dialog of
-    // the field it was dropped on; the input field's when dropped elsewhere.
+    // A file dropped on the window: a name for the output field when dropped
+    // there, the input file anywhere else, taken as a file from outside.
     void FileDropped(TDropTarget Target, const std::string& FileName);
     // Whether a file dropped now is taken: not while the window is locked.
     bool AcceptsDroppedFiles() const noexcept { return !FDriver.IsRunning(); }
     // The command line "tarnwick INPUT [OUTPUT]", without the program name:
-    // the names are taken as if chosen through the two dialogs.
+    // INPUT is taken as a file from outside, OUTPUT as if chosen through the
+    // output dialog.
     void OpenCommandLine(const std::vector<std::string>& Arguments);
 
     std::int32_t Direction() const noexcept { return FDirection; }
@@ -57,6 +61,7 @@ public:
 private:
     THostServices DriverHost();
     void ChooseInputFile(const std::string& FileName);
+    void FollowDirectionOf(const std::string& FileName);
     void ChooseOutputFile(const std::string& FileName);
     void AcceptInputFile(const std::string& FileName);
     TConversionRequest CurrentRequest() const;

@@ -39,6 +39,10 @@ struct TMainView {
     std::function<std::string()> OutputName;
     std::function<void(const std::string& Name)> SetOutputName;
 
+    // The direction list shows item Direction, as if the user had picked it,
+    // without reporting a change: the presenter applies the direction itself.
+    std::function<void(std::int32_t Direction)> ShowDirection;
+
     // The check box "Ignore original firmware format", which the user may also click.
     std::function<bool()> OriginalChecked;
     std::function<void(bool Checked)> SetOriginalChecked;

@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 
 #include <array>
 
@@ -267,6 +268,10 @@ TMainView TfmMain::View()
         .SetInputName = [this](const std::string& Name) { ShowChosenName(*edIFilename, DisplayName(Name)); },
         .OutputName = [this] { return LocalName(edOFilename->text()); },
         .SetOutputName = [this](const std::string& Name) { ShowChosenName(*edOFilename, DisplayName(Name)); },
+        .ShowDirection = [this](std::int32_t Direction) {
+            const QSignalBlocker Quiet(cbDirection);  // the presenter applies it itself
+            cbDirection->setCurrentIndex(Direction);
+        },
         .OriginalChecked = [this] { return cbOriginal->isChecked(); },
         .SetOriginalChecked = [this](bool Checked) { cbOriginal->setChecked(Checked); },
         .SetOriginalEnabled = [this](bool Enabled) { cbOriginal->setEnabled(Enabled); },

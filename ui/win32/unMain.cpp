@@ -10,6 +10,7 @@
 #include "Resources.h"
 #include "WideText.h"
 #include "WindowClass.h"
+#include "WindowPlacement.h"
 #include "unAbout.h"
 
 namespace {
@@ -23,6 +24,7 @@ constexpr int ClientHeight = 208;
 constexpr int NameMaxLength = 1024;
 constexpr int ItemHeight = 13;
 constexpr UINT OpenCommandLineMessage = WM_APP + 1;
+constexpr UINT ShowDefaultButtonMessage = WM_APP + 2;
 
 enum TControlId : int {
     IdIFilenameButton = 201,
@@ -62,9 +64,24 @@ void SetText(HWND Control, const std::string& Text)
     ::SetWindowTextW(Control, WideOrEmpty(Text).c_str());
 }
 
-HWND CreateButton(HWND Parent, const wchar_t* Caption, int Id, DWORD Kind = BS_PUSHBUTTON)
+HWND CreateButton(HWND Parent, const wchar_t* Caption, int Id, DWORD Kind)
 {
     return CreateControl(Parent, WC_BUTTONW, Caption, Kind | WS_TABSTOP | WS_GROUP, Id);
+}
+
+// BS_NOTIFY: the window hears when a push button takes or loses the focus, so
+// that it shows which button Enter presses (see ShowDefaultButton).
+HWND CreatePushButton(HWND Parent, const wchar_t* Caption, int Id)
+{
+    return CreateButton(Parent, Caption, Id, BS_PUSHBUTTON | BS_NOTIFY);
+}
+
+// Gives Button the look of the default button or takes it away.
+void SetPushButtonKind(HWND Button, DWORD Kind)
+{
+    const auto Current = static_cast<DWORD>(::GetWindowLongPtrW(Button, GWL_STYLE));
+    if ((Current & BS_TYPEMASK) != Kind)
+        ::SendMessageW(Button, BM_SETSTYLE, (Current & 0xFFFF & ~DWORD{BS_TYPEMASK}) | Kind, TRUE);
 }
 
 HWND CreateNameEdit(HWND Parent)
@@ -123,9 +140,9 @@ TfmMain::~TfmMain()
 void TfmMain::CreateControls()
 {
     edIFilename = CreateNameEdit(FHandle);
-    btIFilename = CreateButton(FHandle, L"...", IdIFilenameButton);
+    btIFilename = CreatePushButton(FHandle, L"...", IdIFilenameButton);
     edOFilename = CreateNameEdit(FHandle);
-    btOFilename = CreateButton(FHandle, L"...", IdOFilenameButton);
+    btOFilename = CreatePushButton(FHandle, L"...", IdOFilenameButton);
     cbDirection = CreateControl(FHandle, WC_COMBOBOXW, L"",
                                 CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, IdDirection);
     for (const wchar_t* Item : {L"SRE to BIN", L"BIN to SRE"})
@@ -133,9 +150,9 @@ void TfmMain::CreateControls()
     ::SendMessageW(cbDirection, CB_SETCURSEL, 0, 0);
     cbOriginal = CreateButton(FHandle, L"Ignore original firmware format", IdOriginal,
                               BS_AUTOCHECKBOX);
-    btAbout = CreateButton(FHandle, L"&About", IdAbout);
-    btConvert = CreateButton(FHandle, L"&Convert", IdConvert, BS_DEFPUSHBUTTON);
-    btClose = CreateButton(FHandle, L"Close", IdClose);
+    btAbout = CreatePushButton(FHandle, L"&About", IdAbout);
+    btConvert = CreatePushButton(FHandle, L"&Convert", IdConvert);
+    btClose = CreatePushButton(FHandle, L"Close", IdClose);
     pbProgress = CreateControl(FHandle, PROGRESS_CLASSW, L"", 0, -1);
     ::SendMessageW(pbProgress, PBM_SETRANGE32, 0, 100);
     ::SendMessageW(pbProgress, PBM_SETPOS, 0, 0);
@@ -148,6 +165,8 @@ void TfmMain::CreateControls()
                          btClose, edIFilename, btIFilename, edOFilename, btOFilename, cbDirection,
                          cbOriginal, pbProgress})
         FOwnEnabled[Control] = true;
+    FDefaultId = IdConvert;
+    ShowDefaultButton();
 }
 
 void TfmMain::LayOut(UINT Dpi)
@@ -225,6 +244,9 @@ TMainView TfmMain::View()
         .SetInputName = [this](const std::string& Name) { SetText(edIFilename, Name); },
         .OutputName = [this] { return TextOf(edOFilename); },
         .SetOutputName = [this](const std::string& Name) { SetText(edOFilename, Name); },
+        .ShowDirection = [this](std::int32_t Direction) {
+            ::SendMessageW(cbDirection, CB_SETCURSEL, static_cast<WPARAM>(Direction), 0);
+        },
         .OriginalChecked = [this] {
             return ::SendMessageW(cbOriginal, BM_GETCHECK, 0, 0) == BST_CHECKED;
         },
@@ -253,17 +275,21 @@ TMainView TfmMain::View()
         },
         .WriteInteger = [this](const std::string& Section, const std::string& Name,
                                std::int32_t Value) { FSettings->WriteInteger(Section, Name, Value); },
-        // The whole window, frame included.
+        // The whole window, frame included, where it stands when shown
+        // normally: a minimised window stands far off the desktop.
         .WindowEdges = [this] {
-            RECT Frame{};
-            ::GetWindowRect(FHandle, &Frame);
+            const RECT Frame = NormalFrame(FHandle);
             return TWindowEdges{.Left = Frame.left, .Top = Frame.top};
         },
+        // A stored place that lies off every monitor, as for one since
+        // removed, would hide the window: it goes onto the nearest one.
         .MoveWindow = [this](std::optional<std::int32_t> Left, std::optional<std::int32_t> Top) {
             RECT Frame{};
             ::GetWindowRect(FHandle, &Frame);
-            ::SetWindowPos(FHandle, nullptr, Left.value_or(Frame.left), Top.value_or(Frame.top), 0,
-                           0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            ::OffsetRect(&Frame, Left.value_or(Frame.left) - Frame.left, Top.value_or(Frame.top) - Frame.top);
+            const POINT Where = PlaceOnAMonitor(Frame, CaptionHeightOf(FHandle), DesktopMonitors());
+            ::SetWindowPos(FHandle, nullptr, Where.x, Where.y, 0, 0,
+                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         },
     };
 }
@@ -322,14 +348,27 @@ LRESULT TfmMain::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam)
     case WM_COMMAND:
         HandleCommand(LOWORD(WParam), HIWORD(WParam));
         return 0;
-    case DM_GETDEFID:  // Enter, through the dialog manager, presses btConvert
-        return MAKELRESULT(IdConvert, DC_HASDEFID);
+    // The default button, kept as a dialog keeps it: Enter, through the
+    // dialog manager, presses it unless the focus is on another push button.
+    case DM_GETDEFID:
+        return MAKELRESULT(FDefaultId, DC_HASDEFID);
+    case DM_SETDEFID:
+        FDefaultId = static_cast<int>(WParam);
+        ShowDefaultButton();
+        return TRUE;
+    case ShowDefaultButtonMessage:
+        ShowDefaultButton();
+        return 0;
     case WM_ACTIVATE:
         HandleActivate(LOWORD(WParam) != WA_INACTIVE);
         return 0;
     case WM_CLOSE:
         if (FPresenter.FormCloseQuery())
             ::DestroyWindow(FHandle);
+        return 0;
+    case WM_ENDSESSION:  // the process ends after this, without WM_DESTROY
+        if (WParam != FALSE)
+            FPresenter.StorePosition();
         return 0;
     case WM_DESTROY:
         FormDestroy();
@@ -356,6 +395,14 @@ LRESULT TfmMain::HandleMessage(UINT Message, WPARAM WParam, LPARAM LParam)
 
 void TfmMain::HandleCommand(int Id, int Notification)
 {
+    if (IsPushButton(::GetDlgItem(FHandle, Id))) {
+        // Once the focus has moved, wherever it went.
+        if (Notification == BN_SETFOCUS || Notification == BN_KILLFOCUS)
+            ::PostMessageW(FHandle, ShowDefaultButtonMessage, 0, 0);
+        // A double click presses a button twice, as it does one without BS_NOTIFY.
+        if (Notification != BN_CLICKED && Notification != BN_DOUBLECLICKED)
+            return;
+    }
     switch (Id) {
     case IDM_ABOUT_SHORTCUT:
         FPresenter.KeyDown(TMainKey::CtrlA);
@@ -391,6 +438,25 @@ void TfmMain::HandleCommand(int Id, int Notification)
         break;
     default:
         break;
+    }
+}
+
+bool TfmMain::IsPushButton(HWND Control) const
+{
+    return Control != nullptr &&
+           (Control == btIFilename || Control == btOFilename || Control == btAbout ||
+            Control == btConvert || Control == btClose);
+}
+
+// As a dialog shows it: a push button with the focus is what Enter presses
+// and looks so; with the focus anywhere else the default button does.
+void TfmMain::ShowDefaultButton()
+{
+    const HWND Focus = ::GetFocus();
+    const bool OnPushButton = IsPushButton(Focus);
+    for (HWND Button : {btIFilename, btOFilename, btAbout, btConvert, btClose}) {
+        const bool Default = OnPushButton ? Button == Focus : ::GetDlgCtrlID(Button) == FDefaultId;
+        SetPushButtonKind(Button, Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
     }
 }
 

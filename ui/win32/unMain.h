@@ -38,6 +38,8 @@ private:
     void CreateControls();
     void LayOut(UINT Dpi);
     void HandleCommand(int Id, int Notification);
+    bool IsPushButton(HWND Control) const;
+    void ShowDefaultButton();
     void HandleActivate(bool Active);
     void HandleDroppedFiles(HDROP Drop);
     TDropTarget DropTargetAt(POINT ClientPoint) const;
@@ -61,6 +63,7 @@ private:
     std::map<HWND, bool> FOwnEnabled;
     HWND FFocusBeforeLock = nullptr;
     HWND FFocusBeforeDeactivation = nullptr;
+    int FDefaultId = 0;  // the control ID of the default button (DM_SETDEFID)
 
     // Components of the window design.
     HWND gbIFilename = nullptr;

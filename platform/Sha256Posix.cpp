@@ -1,7 +1,5 @@
 #include "Sha256.h"
 
-#include <array>
-
 #include <gcrypt.h>
 
 namespace {
@@ -21,17 +19,10 @@ void InitialiseOnce()
 
 }  // namespace
 
-std::string Sha256Hex(const std::uint8_t* Data, std::size_t Size)
+TSha256Digest SystemSha256(const std::uint8_t* Data, std::size_t Size)
 {
     InitialiseOnce();
-    std::array<unsigned char, 32> Digest{};
+    TSha256Digest Digest{};
     gcry_md_hash_buffer(GCRY_MD_SHA256, Digest.data(), Data, Size);
-    static constexpr char Digits[] = "0123456789abcdef";
-    std::string Hex;
-    Hex.reserve(2 * Digest.size());
-    for (const unsigned char Byte : Digest) {
-        Hex.push_back(Digits[Byte >> 4]);
-        Hex.push_back(Digits[Byte & 0xF]);
-    }
-    return Hex;
+    return Digest;
 }
