@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <future>
 #include <new>
 
 #include "Abort.h"
@@ -295,17 +294,14 @@ TImageReport InspectFile(const std::string& FileName, const TReading& How)
     TFirmwareImage& Image = Report.Image;
     if (Image.Fault)
         return Report;
-    // The digest and the layout check only read the image: one runs beside
-    // the other.
-    std::future<std::string> Digest;
-    if (How.Digest)
-        Digest = std::async([Bytes = Image.Image()] { return Sha256Hex(Bytes.data(), Bytes.size()); });
+    if (How.Digest) {
+        const std::span<const std::uint8_t> Bytes = Image.Image();
+        Report.Sha256 = Sha256Hex(Bytes.data(), Bytes.size());
+    }
     if (Image.Form == TFileForm::SRecord) {
         Report.Missing = MissingRegions(Image);
         CaptureFault(Image, nullptr, [&] { Report.ManufacturerLayout = MatchesManufacturerLayout(Image, File->Text()); });
     }
-    if (Digest.valid())
-        Report.Sha256 = Digest.get();
     return Report;
 }
 
