@@ -23,6 +23,9 @@ TARGET_OVER_FLOOR = 2.0
 TARGET_PEAK_MIB = 20.0
 TARGETED_IMAGES = ("J5", "Full")
 MEMORY_IMAGE = "Full"
+# info and verify of a file against sre2bin of the same file, at most.
+INSPECTION = ("tarnwick-cli", "verify")
+TARGET_OVER_CONVERSION = 1.5
 
 
 def load(results):
@@ -43,6 +46,7 @@ def main():
     print(header)
     print("-" * len(header))
     misses = []
+    inspections = []
     for (image, direction), commands in groups.items():
         medians = {name: statistics.median(c["times"]) for name, c in commands.items()}
         ours = medians[OURS]
@@ -63,6 +67,12 @@ def main():
                 peak = command["rss"] / 1024
                 if image == MEMORY_IMAGE and direction in TARGETED_DIRECTIONS and peak > TARGET_PEAK_MIB:
                     misses.append(f"{image} {direction}: peak {peak:.1f} MiB > {TARGET_PEAK_MIB:g}")
+            if direction == "info" and name in INSPECTION and "sre2bin" in medians:
+                ratio = medians[name] / medians["sre2bin"]
+                check = f"{image} {'info' if name == OURS else name}/sre2bin {ratio:.2f}"
+                inspections.append(check)
+                if ratio > TARGET_OVER_CONVERSION:
+                    misses.append(f"{check} > {TARGET_OVER_CONVERSION:g}")
             label = (f"{image:<6}{direction:<10}") if first else " " * 16
             print(f"{label}{name:<14}{medians[name] * 1000:>10.1f}{peer_ratio:>11}{over_floor:>9}"
                   f"{command['rss'] / 1024:>10.1f}")
@@ -70,7 +80,10 @@ def main():
     print()
     print(f"Targets on {' and '.join(TARGETED_IMAGES)}, both directions: objcopy/ours >= "
           f"{TARGET_SPEEDUP['objcopy']:g}, srec_cat/ours >= {TARGET_SPEEDUP['srec_cat']:g}, "
-          f"ours/cp <= {TARGET_OVER_FLOOR:g}; peak memory on {MEMORY_IMAGE} <= {TARGET_PEAK_MIB:g} MiB")
+          f"ours/cp <= {TARGET_OVER_FLOOR:g}; peak memory on {MEMORY_IMAGE} <= {TARGET_PEAK_MIB:g} MiB; "
+          f"info and verify <= {TARGET_OVER_CONVERSION:g}x sre2bin of the same file")
+    if inspections:
+        print("Inspection: " + ", ".join(inspections))
     if misses:
         print("Missed: " + "; ".join(misses))
     else:

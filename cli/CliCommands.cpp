@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr const char* NoSizeToRecognise = "a stream's kind cannot be recognised by its size";
-
 // A standard stream, even one redirected to a file, or a pipe or device.
 bool ReadOnlyOnce(const std::string& EngineName)
 {
@@ -74,8 +72,7 @@ int RunConversion(const TCliOptions& Options, std::ostream& Out, std::ostream& E
 {
     const TFileOperand Input = InputOperand(Options.InputName);
     const TFileOperand Output = OutputOperand(Options.OutputName);
-    if (!Options.Kind && IsStream(Input.EngineName))
-        throw EUsageError(Input.Shown + ": " + NoSizeToRecognise + "; name it with --kind KIND");
+    RequireKindOfStream(Input, Options.Kind.has_value());
     // Verification reads both files again; a stream goes by only once.
     if (Options.VerifyOutput && (ReadOnlyOnce(Input.EngineName) || ReadOnlyOnce(Output.EngineName)))
         throw EUsageError("--verify reads INPUT and OUTPUT again and cannot take a stream");
@@ -189,18 +186,23 @@ int RunCli(std::span<const std::string_view> Arguments, std::ostream& Out, std::
            bool ErrorsIsTerminal)
 {
     int Status = ExitSuccess;
+    // diff answers trouble with 2, as cmp does, since 1 means "differ".
+    int TroubleStatus = ExitFailure;
     try {
-        Status = RunParsed(ParseCommandLine(Arguments), Out, Errors, ErrorsIsTerminal);
+        const TCliOptions Options = ParseCommandLine(Arguments);
+        if (Options.Command == TCliCommand::Diff)
+            TroubleStatus = ExitTrouble;
+        Status = RunParsed(Options, Out, Errors, ErrorsIsTerminal);
     } catch (const EUsageError& Error) {
         return UsageFailure(Errors, Error);
     } catch (const std::exception& Error) {
         // Beyond the driver, e.g. a failing size probe: still one clear line.
         Errors << "tarnwick-cli: " << Error.what() << '\n';
-        Status = ExitFailure;
+        Status = TroubleStatus;
     }
     if (!Delivered(Out)) {
         Errors << "tarnwick-cli: standard output: File write error.\n";
-        return ExitFailure;
+        return TroubleStatus;
     }
     return Status;
 }

@@ -11,16 +11,16 @@ const std::string_view UsageText =
     "  tarnwick-cli sre2bin INPUT OUTPUT [-k KIND] [--verify]\n"
     "  tarnwick-cli bin2sre INPUT OUTPUT [-k KIND] [--ignore-format] [--verify]\n"
     "  tarnwick-cli detect FILE\n"
-    "  tarnwick-cli info FILE... [-k KIND] [--json]\n"
-    "  tarnwick-cli verify FILE [-k KIND]\n"
-    "  tarnwick-cli diff FILE_A FILE_B [-k KIND] [--json]\n"
+    "  tarnwick-cli info FILE... [-k KIND] [--form FORM] [--json]\n"
+    "  tarnwick-cli verify FILE [-k KIND] [--form FORM]\n"
+    "  tarnwick-cli diff FILE_A FILE_B [-k KIND] [--form FORM] [-q | --json]\n"
     "  tarnwick-cli -h | --help | -V | --version\n"
     "\n"
     "Converts mobile-phone firmware images between Motorola S-record text (.sre)\n"
     "and flat binary (.bin), and checks them before flashing: info describes\n"
     "files (kind, records, layout, SHA-256 of the image), verify says whether a\n"
     "file is an intact firmware image, diff lists where two images differ.\n"
-    "INPUT or OUTPUT '-' is standard input or output.\n"
+    "INPUT, OUTPUT or FILE '-' is standard input or output; every file is read once.\n"
     "\n"
     "Options:\n"
     "  -k, --kind KIND     auto (default: recognise INPUT by its size), unknown, j5,\n"
@@ -31,8 +31,11 @@ const std::string_view UsageText =
     "                      no known size is written with --kind unknown\n"
     "  -v, --verbose       report a successful conversion (on standard error when\n"
     "                      OUTPUT is standard output)\n"
-    "  -q, --quiet         show no progress bar\n"
+    "  -q, --quiet         show no progress bar; diff: the same as --brief\n"
     "      --verify        sre2bin, bin2sre: read the output back and compare it\n"
+    "      --form FORM     info, verify, diff: read each FILE as sre (S-record\n"
+    "                      text) or bin (binary image), not by what it holds\n"
+    "      --brief         diff: say only whether the images differ\n"
     "      --json          info, diff: one JSON object per file or comparison\n"
     "  -h, --help          show this help\n"
     "  -V, --version       show the version\n"
@@ -41,8 +44,9 @@ const std::string_view UsageText =
     "'tarnwick-cli: FILE:LINE: text' for a fault in a line of S-record text.\n"
     "\n"
     "Exit status: 0 success, 1 conversion failed or refused, 2 usage error (also\n"
-    "a pipe as INPUT without --kind); diff: 0 images equal, 1 images differ,\n"
-    "2 trouble.\n";
+    "a pipe as a file to read without --kind); diff: 0 images equal, 1 images\n"
+    "differ, 2 trouble (a file that cannot be read, an output that cannot be\n"
+    "written).\n";
 
 namespace {
 
@@ -57,17 +61,21 @@ struct TCommandSyntax {
     bool TakesKind;
     bool TakesIgnoreFormat;
     bool TakesJson;
+    bool TakesForm;
+    bool TakesBrief;
 };
 
 constexpr std::size_t Unlimited = static_cast<std::size_t>(-1);
 
+constexpr std::string_view StandardStreamWord = "-";
+
 constexpr std::array<TCommandSyntax, 6> CommandSyntaxes{{
-    {"sre2bin", TCliCommand::SreToBin, 2, 2, true, true, false, false},
-    {"bin2sre", TCliCommand::BinToSre, 2, 2, true, true, true, false},
-    {"detect", TCliCommand::Detect, 1, 1, false, false, false, false},
-    {"info", TCliCommand::Info, 1, Unlimited, false, true, false, true},
-    {"verify", TCliCommand::Verify, 1, 1, false, true, false, false},
-    {"diff", TCliCommand::Diff, 2, 2, false, true, false, true},
+    {"sre2bin", TCliCommand::SreToBin, 2, 2, true, true, false, false, false, false},
+    {"bin2sre", TCliCommand::BinToSre, 2, 2, true, true, true, false, false, false},
+    {"detect", TCliCommand::Detect, 1, 1, false, false, false, false, false, false},
+    {"info", TCliCommand::Info, 1, Unlimited, false, true, false, true, true, false},
+    {"verify", TCliCommand::Verify, 1, 1, false, true, false, false, true, false},
+    {"diff", TCliCommand::Diff, 2, 2, false, true, false, true, true, true},
 }};
 
 constexpr std::array<std::string_view, FirmwareKindCount> KindKeywords{
@@ -92,6 +100,16 @@ std::optional<TFirmwareKind> ParseKind(std::string_view Text)
         if (Keyword == KindKeywords[Kind])
             return static_cast<TFirmwareKind>(Kind);
     throw EUsageError("unknown kind '" + std::string(Text) + "'");
+}
+
+TFileForm ParseForm(std::string_view Text)
+{
+    const std::string Keyword = Lowercase(Text);
+    if (Keyword == "sre")
+        return TFileForm::SRecord;
+    if (Keyword == "bin")
+        return TFileForm::Binary;
+    throw EUsageError("unknown form '" + std::string(Text) + "' (sre or bin)");
 }
 
 const TCommandSyntax* FindCommand(std::string_view Word)
@@ -152,6 +170,9 @@ public:
         ReadArguments();
         ReadCommand();
         CheckPositionals();
+        // diff's -q is --brief, as in GNU diff.
+        if (FSyntax->TakesBrief && FOptions.Quiet)
+            FOptions.Brief = true;
         CheckOptionsFitCommand();
         return FOptions;
     }
@@ -212,6 +233,12 @@ private:
             FOptions.Json = true;
         else if (Argument == "--verify")
             FOptions.VerifyOutput = true;
+        else if (Argument == "--brief")
+            FOptions.Brief = true;
+        else if (Argument == "--form")
+            FOptions.Form = ParseForm(ValueAfter(Argument));
+        else if (Argument.starts_with("--form="))
+            FOptions.Form = ParseForm(Argument.substr(Argument.find('=') + 1));
         else if (Argument == "--version")
             throw EUsageError("--version takes no other arguments");
         else if (Argument == "--kind")
@@ -265,6 +292,9 @@ private:
         } else if (FSyntax->Command == TCliCommand::Detect) {
             FOptions.InputName = std::move(FPositionals[0]);
         } else {
+            // Standard input goes by only once.
+            if (std::count(FPositionals.begin(), FPositionals.end(), StandardStreamWord) > 1)
+                throw EUsageError("'-' (standard input) can be read only once");
             FOptions.FileNames = std::move(FPositionals);
         }
     }
@@ -287,6 +317,12 @@ private:
             throw EUsageError("--verify does not apply to " + Command);
         if (FOptions.Json && !FSyntax->TakesJson)
             throw EUsageError("--json does not apply to " + Command);
+        if (FOptions.Form && !FSyntax->TakesForm)
+            throw EUsageError("--form does not apply to " + Command);
+        if (FOptions.Brief && !FSyntax->TakesBrief)
+            throw EUsageError("--brief does not apply to " + Command);
+        if (FOptions.Brief && FOptions.Json)
+            throw EUsageError("--brief and --json do not go together");
     }
 
     std::span<const std::string_view> FArguments;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FirmwareCatalogue.h"
+#include "ImageInspection.h"
 
 enum class TCliCommand : std::uint8_t { Help, Version, Detect, SreToBin, BinToSre, Info, Verify, Diff };
 
@@ -20,8 +21,10 @@ struct TCliOptions {
     bool IgnoreFormat = false;
     bool Verbose = false;
     bool Quiet = false;
-    std::vector<std::string> FileNames;  // the files that info, verify and diff read
+    std::vector<std::string> FileNames;  // the files that info, verify and diff read; "-" is standard input
+    std::optional<TFileForm> Form;       // info, verify, diff: empty to tell each file's form by its content
     bool Json = false;                   // info and diff: one JSON object per result
+    bool Brief = false;                  // diff: only whether the images differ (also -q)
     bool VerifyOutput = false;           // sre2bin and bin2sre: read the output back
 };
 

@@ -3,6 +3,7 @@
 // file is read and for standard output where one is written.
 
 #include <string>
+#include <vector>
 
 struct TFileOperand {
     std::string EngineName;  // the name the engine opens
@@ -11,3 +12,11 @@ struct TFileOperand {
 
 TFileOperand InputOperand(const std::string& Typed);
 TFileOperand OutputOperand(const std::string& Typed);
+// The files that info, verify and diff read.
+std::vector<TFileOperand> InputOperands(const std::vector<std::string>& Typed);
+
+inline constexpr const char* NoSizeToRecognise = "a stream's kind cannot be recognised by its size";
+
+// A pipe, FIFO or device has no size to recognise a kind by: without a kind
+// given, a usage error names Input and asks for --kind.
+void RequireKindOfStream(const TFileOperand& Input, bool KindGiven);

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "CliCommands.h"
+#include "FileOperands.h"
 #include "InspectionCommands.h"
 #include "ReportText.h"
 
@@ -47,29 +48,31 @@ std::string RecordsText(const TFirmwareImage& Image)
     return Text.empty() ? "none" : Text;
 }
 
-std::string RangesText(const std::vector<TByteRange>& Ranges)
-{
-    std::string Text;
-    for (const TByteRange& Range : Ranges)
-        Text += (Text.empty() ? "" : ", ") + RangeText(Range);
-    return Text.empty() ? "none" : Text;
-}
-
 void PrintField(std::ostream& Out, std::string_view Label, std::string_view Value)
 {
     Out << "  " << Label << std::string(12 - Label.size(), ' ') << Value << '\n';
 }
 
-void PrintReport(std::ostream& Out, const TImageReport& Report)
+// Missing ranges named before the rest are counted.
+constexpr std::size_t kMissingNamed = 8;
+
+std::string MissingText(const std::vector<TByteRange>& Missing)
+{
+    if (Missing.empty())
+        return "none";
+    return RangeListText(Missing, kMissingNamed) + " (" + CountText(TotalLength(Missing), "byte") + ")";
+}
+
+void PrintReport(std::ostream& Out, const std::string& Shown, const TImageReport& Report)
 {
     const TFirmwareImage& Image = Report.Image;
-    Out << Image.FileName << '\n';
+    Out << Shown << '\n';
     const bool SRecord = Image.Form == TFileForm::SRecord;
     PrintField(Out, "form", SRecord ? "S-record" : "binary");
     PrintField(Out, "size", CountText(Image.FileSize, "byte"));
     PrintField(Out, "kind", KindName(Image.Kind));
     if (Image.Fault) {
-        const TFault& Fault = *Image.Fault;
+        const TFault Fault = *Image.FirstFault();
         PrintField(Out, "fault", (Fault.Line > 0 ? "line " + std::to_string(Fault.Line) + ": " : "") + Fault.Message);
         return;
     }
@@ -80,30 +83,41 @@ void PrintReport(std::ostream& Out, const TImageReport& Report)
     }
     PrintField(Out, "image", CountText(Image.ImageSize, "byte"));
     if (SRecord) {
-        PrintField(Out, "ranges", RangesText(Image.Ranges));
-        PrintField(Out, "checksums", ChecksumText(Report));
+        PrintField(Out, "ranges", RangeListText(Image.Ranges, Image.Ranges.size()));
+        if (Report.Missing)
+            PrintField(Out, "missing", MissingText(*Report.Missing));
+        PrintField(Out, "checksums", ChecksumText(Image));
         PrintField(Out, "layout", LayoutText(Report.ManufacturerLayout.value_or(false)));
     }
     PrintField(Out, "sha256", Report.Sha256);
 }
 
+TJson JsonRanges(const std::vector<TByteRange>& Ranges)
+{
+    TJson List = TJson::array();
+    for (const TByteRange& Range : Ranges)
+        List.push_back({{"offset", Range.Offset}, {"length", Range.Length}});
+    return List;
+}
+
 // Every field is always present; null where it does not apply or is not known.
-TJson JsonReport(const TImageReport& Report)
+TJson JsonReport(const std::string& FileName, const TImageReport& Report)
 {
     const TFirmwareImage& Image = Report.Image;
     const bool Opened = Image.Form.has_value();
     const bool SRecord = Image.Form == TFileForm::SRecord;
-    const bool Whole = !Image.Fault;
+    const bool Whole = Opened && !Image.Fault;
+    const std::optional<TFault> Fault = Image.FirstFault();
     TJson Json;
-    Json["file"] = Image.FileName;
+    Json["file"] = FileName;
     Json["form"] = !Opened ? TJson() : SRecord ? TJson("srecord") : TJson("binary");
     Json["size"] = Opened ? TJson(Image.FileSize) : TJson();
     Json["kind"] = Opened ? TJson(std::string(KindKeyword(Image.Kind))) : TJson();
     Json["kind_name"] = Opened && Image.Kind != fkUnknown ? TJson(std::string(FirmwareNames[Image.Kind])) : TJson();
-    Json["intact"] = Whole;
-    Json["fault"] = Whole ? TJson()
-                          : TJson{{"line", Image.Fault->Line > 0 ? TJson(Image.Fault->Line) : TJson()},
-                                  {"message", Image.Fault->Message}};
+    Json["intact"] = Whole && !Fault;
+    Json["fault"] = !Fault ? TJson()
+                           : TJson{{"line", Fault->Line > 0 ? TJson(Fault->Line) : TJson()},
+                                   {"message", Fault->Message}};
     const bool Described = SRecord && Whole;
     Json["header"] = Described ? TJson(Image.Header) : TJson();
     Json["start_address"] = Described ? TJson(Image.StartAddress) : TJson();
@@ -112,12 +126,11 @@ TJson JsonReport(const TImageReport& Report)
         Records[std::string("S") + RecordKinds[Index]] = Image.RecordCounts[Index];
     Json["records"] = Described ? Records : TJson();
     Json["image_size"] = Whole ? TJson(Image.ImageSize) : TJson();
-    TJson Ranges = TJson::array();
-    for (const TByteRange& Range : Image.Ranges)
-        Ranges.push_back({{"offset", Range.Offset}, {"length", Range.Length}});
-    Json["ranges"] = Described ? Ranges : TJson();
-    const bool ChecksumFailed = SRecord && !Whole && Image.Fault->Message == CheckSumErrorText;
-    Json["checksums_good"] = Described ? TJson(true) : ChecksumFailed ? TJson(false) : TJson();
+    Json["ranges"] = Described ? JsonRanges(Image.Ranges) : TJson();
+    Json["missing"] = Described && Report.Missing ? JsonRanges(*Report.Missing) : TJson();
+    const bool ChecksumFailed = !Image.ChecksumErrorLines.empty();
+    Json["checksums_good"] = SRecord && (Whole || ChecksumFailed) ? TJson(!ChecksumFailed) : TJson();
+    Json["checksum_errors"] = SRecord ? TJson(Image.ChecksumErrorLines) : TJson();
     Json["manufacturer_layout"] =
         Described && Report.ManufacturerLayout ? TJson(*Report.ManufacturerLayout) : TJson();
     Json["sha256"] = Whole ? TJson(Report.Sha256) : TJson();
@@ -128,19 +141,24 @@ TJson JsonReport(const TImageReport& Report)
 
 int RunInfo(const TCliOptions& Options, std::ostream& Out, std::ostream& Errors)
 {
+    const std::vector<TFileOperand> Files = InputOperands(Options.FileNames);
+    for (const TFileOperand& File : Files)
+        RequireKindOfStream(File, Options.Kind.has_value());
     int Status = ExitSuccess;
     bool First = true;
-    for (const std::string& FileName : Options.FileNames) {
-        const TImageReport Report = InspectFile(FileName, Options.Kind);
+    for (std::size_t Index = 0; Index < Files.size(); ++Index) {
+        const TFileOperand& File = Files[Index];
+        const TImageReport Report = InspectFile(File.EngineName, {Options.Kind, Options.Form, true});
         if (Options.Json) {
-            Out << JsonReport(Report).dump(-1, ' ', false, TJson::error_handler_t::replace) << '\n';
+            Out << JsonReport(Options.FileNames[Index], Report).dump(-1, ' ', false, TJson::error_handler_t::replace)
+                << '\n';
         } else if (Report.Image.Form) {
             Out << (First ? "" : "\n");
-            PrintReport(Out, Report);
+            PrintReport(Out, File.Shown, Report);
             First = false;
         }
-        if (Report.Image.Fault) {
-            PrintFileMessage(Errors, FileName, *Report.Image.Fault);
+        if (const std::optional<TFault> Fault = Report.Image.FirstFault()) {
+            PrintFileMessage(Errors, File.Shown, *Fault);
             Status = ExitFailure;
         }
     }

@@ -2,6 +2,13 @@
 
 #include <cstdio>
 
+namespace {
+
+// Line numbers named in the checksums of info.
+constexpr std::size_t kLinesNamed = 5;
+
+}  // namespace
+
 void PrintFileMessage(std::ostream& Errors, const std::string& FileName, const TFault& Fault)
 {
     Errors << "tarnwick-cli: " << FileName;
@@ -18,6 +25,26 @@ std::string RangeText(const TByteRange& Range)
     return Text;
 }
 
+std::string RangeListText(const std::vector<TByteRange>& Ranges, std::size_t Most)
+{
+    if (Ranges.empty())
+        return "none";
+    std::string Text;
+    for (std::size_t Index = 0; Index < Ranges.size() && Index < Most; ++Index)
+        Text += (Index == 0 ? "" : ", ") + RangeText(Ranges[Index]);
+    if (Ranges.size() > Most)
+        Text += " and " + CountText(static_cast<std::int64_t>(Ranges.size() - Most), "more range");
+    return Text;
+}
+
+std::int64_t TotalLength(const std::vector<TByteRange>& Ranges)
+{
+    std::int64_t Total = 0;
+    for (const TByteRange& Range : Ranges)
+        Total += Range.Length;
+    return Total;
+}
+
 std::string CountText(std::int64_t Count, std::string_view Noun)
 {
     return std::to_string(Count) + ' ' + std::string(Noun) + (Count == 1 ? "" : "s");
@@ -29,13 +56,18 @@ std::string_view KindName(TFirmwareKind Kind)
     return Kind == fkUnknown ? "unknown" : FirmwareNames[Kind];
 }
 
-std::string ChecksumText(const TImageReport& Report)
+std::string ChecksumText(const TFirmwareImage& Image)
 {
-    const auto& Counts = Report.Image.RecordCounts;
-    const bool Unverified = Counts[1] + Counts[4] > 0;  // S2, S8
-    if (Unverified && Report.ManufacturerLayout != true)
-        return "good (S2 and S8 not verified)";
-    return "good";
+    const std::vector<std::int32_t>& Lines = Image.ChecksumErrorLines;
+    if (Lines.empty())
+        return "good";
+    std::string Text = "bad in " + CountText(static_cast<std::int64_t>(Lines.size()), "record") +
+                       (Lines.size() == 1 ? ": line " : ": lines ");
+    for (std::size_t Index = 0; Index < Lines.size() && Index < kLinesNamed; ++Index)
+        Text += (Index == 0 ? "" : ", ") + std::to_string(Lines[Index]);
+    if (Lines.size() > kLinesNamed)
+        Text += " and " + std::to_string(Lines.size() - kLinesNamed) + " more";
+    return Text;
 }
 
 std::string_view LayoutText(bool ManufacturerLayout)

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ImageInspection.h"
 
@@ -15,15 +16,22 @@ void PrintFileMessage(std::ostream& Errors, const std::string& FileName, const T
 // "0x0012A0-0x0012A3": first and last offset of the range.
 std::string RangeText(const TByteRange& Range);
 
+// "0x000010-0x00001F, 0x000040-0x00004F and 3 more ranges": at most Most of
+// the ranges named; "none" for none.
+std::string RangeListText(const std::vector<TByteRange>& Ranges, std::size_t Most);
+
+// The bytes of all the ranges together.
+std::int64_t TotalLength(const std::vector<TByteRange>& Ranges);
+
 // "1 byte", "4 bytes".
 std::string CountText(std::int64_t Count, std::string_view Noun);
 
 // The caption of a kind, "unknown" for none.
 std::string_view KindName(TFirmwareKind Kind);
 
-// "good", noting when S2 or S8 records carried checksums that no
-// one verified (a file in the manufacturer's layout holds none that is wrong).
-std::string ChecksumText(const TImageReport& Report);
+// "good", or "bad in 2 records: lines 3, 17": every record's checksum is
+// checked, those of S2 and S8 records included.
+std::string ChecksumText(const TFirmwareImage& Image);
 
 // "manufacturer's layout" or "not the manufacturer's layout".
 std::string_view LayoutText(bool ManufacturerLayout);

@@ -6,24 +6,37 @@
 #include "Abort.h"
 #include "CliCommands.h"
 #include "ErrorBox.h"
+#include "FileOperands.h"
 #include "InspectionCommands.h"
 #include "OutputVerification.h"
 #include "ReportText.h"
 
 namespace {
 
-// Why Report is not an intact image of a firmware kind, if it is not: a
-// fault while reading, a size no kind has, or an image of another size than
-// its kind's. With a kind given, only the image's size counts; the unknown
-// kind has none to check.
+// Missing ranges a failed verify names.
+constexpr std::size_t kMissingNamed = 3;
+
+// Why Report is not an image safe to flash, if it is not: a fault while
+// reading or a wrong checksum, no data at all, a size no kind has, bytes of
+// its kind's layout that no record holds, or an image of another size than
+// its kind's. With a kind given, only the image counts; the unknown kind has
+// no size or layout to check.
 std::optional<TFault> VerifyFailure(const TImageReport& Report, bool KindGiven)
 {
     const TFirmwareImage& Image = Report.Image;
-    if (Image.Fault)
-        return Image.Fault;
+    if (std::optional<TFault> Fault = Image.FirstFault())
+        return Fault;
+    if (Image.Form == TFileForm::SRecord && Image.DataRecordCount() == 0)
+        return TFault{0, "Incorrect file format. (no data record)"};
+    if (Image.Form == TFileForm::Binary && Image.ImageSize == 0)
+        return TFault{0, "Incorrect file format. (an empty file)"};
     if (!KindGiven && Image.Kind == fkUnknown)
         return TFault{0, "Incorrect file format. (no firmware kind has a file of " +
                              CountText(Image.FileSize, "byte") + ")"};
+    if (Report.Missing && !Report.Missing->empty())
+        return TFault{0, "Incomplete image. (no data record for " + RangeListText(*Report.Missing, kMissingNamed) +
+                             "; " + CountText(TotalLength(*Report.Missing), "byte") + " of " +
+                             std::string(KindName(Image.Kind)) + " missing)"};
     if (Image.Kind != fkUnknown && Image.ImageSize != BINSizes[Image.Kind])
         return TFault{0, "Incorrect file format. (an image of " + CountText(Image.ImageSize, "byte") + "; " +
                              std::string(KindName(Image.Kind)) + " has " +
@@ -37,20 +50,21 @@ std::string Description(const TImageReport& Report)
     if (Report.Image.Form != TFileForm::SRecord)
         return Text + ", binary image";
     return Text + ", " + std::string(LayoutText(Report.ManufacturerLayout.value_or(false))) + ", checksums " +
-           ChecksumText(Report);
+           ChecksumText(Report.Image);
 }
 
 }  // namespace
 
 int RunVerify(const TCliOptions& Options, std::ostream& Out, std::ostream& Errors)
 {
-    const std::string& FileName = Options.FileNames.front();
-    const TImageReport Report = InspectFile(FileName, Options.Kind);
+    const TFileOperand File = InputOperand(Options.FileNames.front());
+    RequireKindOfStream(File, Options.Kind.has_value());
+    const TImageReport Report = InspectFile(File.EngineName, {Options.Kind, Options.Form});
     if (const std::optional<TFault> Failure = VerifyFailure(Report, Options.Kind.has_value())) {
-        PrintFileMessage(Errors, FileName, *Failure);
+        PrintFileMessage(Errors, File.Shown, *Failure);
         return ExitFailure;
     }
-    Out << FileName << ": " << Description(Report) << '\n';
+    Out << File.Shown << ": " << Description(Report) << '\n';
     return ExitSuccess;
 }
 

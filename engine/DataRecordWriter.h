@@ -17,13 +17,15 @@ struct TDataRange {
     std::int32_t Count;         // its length; 0 or less writes no record
 };
 
-// The output block for ranges of up to Count bytes: as large as their text,
-// but never more than a fixed maximum.
-std::size_t OutputBlockSizeFor(std::int32_t Count, bool S3Mode) noexcept;
+// The output block of Owner for ranges of up to Count bytes: as large as their
+// text, but never more than a fixed maximum, which is smaller when the text
+// goes to OnWriteText.
+std::size_t OutputBlockSizeFor(const TSRecord& Owner, std::int32_t Count, bool S3Mode) noexcept;
 
 // Opens FileName for appending ("File not found." when that fails), writes the
-// range's records through Block and closes the file. OnProgress follows every
-// record formatted. On any failure the records formatted so far are written
-// out and the file closed before the failure passes on.
+// range's records through Block and closes the file; with OnWriteText assigned,
+// hands them to it instead. OnProgress follows every record formatted. On any
+// failure the records formatted so far are written out and the file closed
+// before the failure passes on.
 void AppendDataRecords(TSRecord& Owner, const std::string& FileName, const TDataRange& Range,
                        bool S3Mode, TOutputBlock& Block);

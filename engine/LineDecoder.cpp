@@ -167,12 +167,21 @@ TLoadedRecord TLineDecoder::RecordOf(std::string_view Line) const noexcept
     switch (Kind) {
     case '2':
         return {Kind, static_cast<std::int32_t>(std::int64_t{BigEndian(Address.data(), 3)} - kS2AddressBase),
-                static_cast<std::uint8_t>(Pair(0) - 3u)};
-    case '3':
-        return {Kind, static_cast<std::int32_t>(BigEndian(Address.data(), 4)), static_cast<std::uint8_t>(Pair(0) - 5u)};
+                static_cast<std::uint8_t>(Pair(0) - 3u), CountedBytesSumToFF()};
+    case '3':  // refused by the loader when its checksum fails
+        return {Kind, static_cast<std::int32_t>(BigEndian(Address.data(), 4)), static_cast<std::uint8_t>(Pair(0) - 5u),
+                true};
     default:
-        return {Kind, 0, 0};
+        return {Kind, 0, 0, CountedBytesSumToFF()};
     }
+}
+
+bool TLineDecoder::CountedBytesSumToFF() const noexcept
+{
+    // The count byte and the count bytes it counts; those missing at the end
+    // of the line add 0, a malformed one fails.
+    const std::size_t Counted = std::min<std::size_t>(std::size_t{FPresent > 0 ? FBytes[0] : 0u} + 1, FPresent);
+    return Counted <= FValid && (SumOfBytes(FBytes.data(), Counted) & 0xFF) == 0xFF;
 }
 
 std::uint8_t TLineDecoder::ReadHexByte()

@@ -45,6 +45,9 @@ private:
     std::uint32_t ReadAddress(int Bytes);
     void ReadBytesInto(std::uint8_t* Destination, std::size_t Count);
     bool ChecksumMatches() const noexcept;
+    // The checksum rule applied to the line's count byte and the bytes it
+    // counts, whatever the record kind.
+    bool CountedBytesSumToFF() const noexcept;
     // Where a record of Length bytes at Offset is stored; refuses a record
     // that does not lie wholly inside the buffer. Offset 0 is AddressOfZero
     // in the record's own addresses.

@@ -4,7 +4,14 @@
 #include <cstring>
 
 TLineReader::TLineReader(TFile& File, std::size_t BlockSize)
-    : FFile(File), FBlockSize(BlockSize), FBlock(BlockSize)
+    : FFile(&File), FBlockSize(BlockSize), FBlock(BlockSize)
+{
+}
+
+// The whole text is the one and last block.
+TLineReader::TLineReader(std::string_view Text)
+    : FFile(nullptr), FBlockSize(0), FBlock(0), FNext(Text.data()), FEnd(Text.data() + Text.size()),
+      FLastBlockRead(true)
 {
 }
 
@@ -45,7 +52,7 @@ bool TLineReader::Refill()
 {
     if (FLastBlockRead)
         return false;
-    const std::size_t Read = FFile.Read(FBlock.Text(), FBlockSize);
+    const std::size_t Read = FFile->Read(FBlock.Text(), FBlockSize);
     // The platform returns a short block only at the end of the file.
     FLastBlockRead = Read < FBlockSize;
     FNext = FBlock.Text();

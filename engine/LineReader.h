@@ -1,7 +1,8 @@
 #pragma once
-// Text lines of a file, read in large blocks into one reused block.
-// A line ends at LF; one CR directly before the LF belongs to the line end.
-// A CR elsewhere is an ordinary character, and the last line may lack its LF.
+// Text lines of a file, read in large blocks into one reused block, or of a
+// text already in memory. A line ends at LF; one CR directly before the LF
+// belongs to the line end. A CR elsewhere is an ordinary character, and the
+// last line may lack its LF.
 
 #include <array>
 #include <cstddef>
@@ -17,6 +18,8 @@ public:
     static constexpr std::size_t kKeptLineLength = 1024;
 
     TLineReader(TFile& File, std::size_t BlockSize);
+    // The lines of Text, which must outlive the reader; nothing is copied.
+    explicit TLineReader(std::string_view Text);
 
     // The next line without its line end, valid until the next call; false at
     // the end of the file. Read failures pass on as EInOutError.
@@ -27,7 +30,7 @@ private:
     void Carry(const char* First, const char* Last) noexcept;
     std::string_view TakeCarried(bool EndedByLineFeed) noexcept;
 
-    TFile& FFile;
+    TFile* FFile;  // null for a text in memory
     std::size_t FBlockSize;
     TLargeBlock FBlock;
     const char* FNext = nullptr;

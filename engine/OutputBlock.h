@@ -3,9 +3,25 @@
 // the file in large writes.
 
 #include <cstddef>
+#include <string_view>
 
 #include "FileAccess.h"
 #include "LargeBlock.h"
+
+class TSRecord;
+
+// Where written text goes: an open file, or the component's OnWriteText.
+class TTextTarget {
+public:
+    explicit TTextTarget(TFile& File) noexcept : FFile(&File) {}
+    explicit TTextTarget(TSRecord& Owner) noexcept : FOwner(&Owner) {}
+
+    void Write(std::string_view Text);
+
+private:
+    TFile* FFile = nullptr;
+    TSRecord* FOwner = nullptr;
+};
 
 class TOutputBlock {
 public:
@@ -13,10 +29,10 @@ public:
 
     // Room for Length more characters (at most the capacity), writing out
     // the pending text first when the block is too full.
-    char* Reserve(TFile& File, std::size_t Length)
+    char* Reserve(TTextTarget& Target, std::size_t Length)
     {
         if (FCapacity - FUsed < Length)
-            Flush(File);
+            Flush(Target);
         return FData.Text() + FUsed;
     }
 
@@ -25,7 +41,7 @@ public:
 
     // Writes the pending text; it is dropped even when the write fails, so
     // that nothing is written twice.
-    void Flush(TFile& File);
+    void Flush(TTextTarget& Target);
 
     std::size_t Capacity() const noexcept { return FCapacity; }
 

@@ -14,7 +14,9 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 
+class TLineReader;
 class TSRecord;
 
 using TNotifyEvent = std::function<void(TSRecord* Sender)>;
@@ -27,8 +29,14 @@ struct TLoadedRecord {
     char Kind;
     std::int32_t Offset;  // buffer offset of the first byte stored
     std::int32_t Length;  // bytes stored; 0 for header and end records
+    // Whether the count byte and the count bytes after it (address, data,
+    // checksum; pairs missing at the end of the line as 0) sum to 0xFF. The
+    // loader refuses S0, S3 and S7 records that fail this, but takes S2 and
+    // S8 records and records it ignores whatever their checksum.
+    bool ChecksumMatches;
 };
 using TRecordEvent = std::function<void(TSRecord* Sender, const TLoadedRecord& Record)>;
+using TTextEvent = std::function<void(TSRecord* Sender, std::string_view Text)>;
 
 class TSRecord {
 public:
@@ -45,6 +53,10 @@ public:
     // After every record line accepted, before OnProgress: lets an inspector
     // count records and collect the ranges they cover.
     TRecordEvent OnRecordLoaded;
+    // When assigned, the writers hand it their text, in order and in pieces,
+    // instead of opening the named file, which is neither created nor
+    // changed: lets a host compare what would be written with a file.
+    TTextEvent OnWriteText;
 
     // 1-based number of the line ReadSREFile is decoding; 0 outside a load.
     // Lets a host name the failing line ("in.sre:1234: Check sum error.").
@@ -66,6 +78,8 @@ public:
     // Loading (returns the loaded extent).
     std::int32_t ReadSREFile(const std::string& FileName, std::uint8_t* Buffer,
                              std::int32_t Count, bool Swap);
+    // The same for the S-record text of a file already read into memory.
+    std::int32_t ReadSREText(std::string_view Text, std::uint8_t* Buffer, std::int32_t Count, bool Swap);
 
     // Binary files.
     std::int32_t FileSizeOf(const std::string& FileName);
@@ -89,6 +103,8 @@ public:
 
 private:
     friend class TLineDecoder;  // notes the refused record's address
+
+    std::int32_t LoadLines(TLineReader& Lines, std::uint8_t* Buffer, std::int32_t Count, bool Swap);
 
     std::string FSRecordName;
     std::int32_t FStartAddress = 0;

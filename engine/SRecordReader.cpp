@@ -76,8 +76,22 @@ std::int32_t TSRecord::ReadSREFile(const std::string& FileName, std::uint8_t* Bu
     FCurrentFileName = FileName;
     TFile File;
     OpenOrAbort(File, FileName, TFileMode::ReadOnly);
-    TLineCounter LineNumber(FCurrentLine);
     TLineReader Lines(File, ReadBlockSizeFor(File));
+    const std::int32_t Extent = LoadLines(Lines, Buffer, Count, Swap);
+    File.Close();
+    return Extent;
+}
+
+std::int32_t TSRecord::ReadSREText(std::string_view Text, std::uint8_t* Buffer, std::int32_t Count, bool Swap)
+{
+    FCurrentFileName.clear();
+    TLineReader Lines(Text);
+    return LoadLines(Lines, Buffer, Count, Swap);
+}
+
+std::int32_t TSRecord::LoadLines(TLineReader& Lines, std::uint8_t* Buffer, std::int32_t Count, bool Swap)
+{
+    TLineCounter LineNumber(FCurrentLine);
     TLineDecoder Decoder(*this, Buffer, Count);
 
     std::string_view Line;
@@ -98,6 +112,5 @@ std::int32_t TSRecord::ReadSREFile(const std::string& FileName, std::uint8_t* Bu
     }
     if (Swap)
         SwapLoadedWords(Buffer, Decoder.Extent(), Count);
-    File.Close();
     return Decoder.Extent();
 }

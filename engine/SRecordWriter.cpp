@@ -9,15 +9,20 @@
 
 namespace {
 
-// Writes one short line to a file opened in Mode.
+// Writes one short line to a file opened in Mode, or hands it to OnWriteText.
 template <typename TFormat>
-void WriteSingleLine(const std::string& FileName, TFileMode Mode, TFormat Format)
+void WriteSingleLine(TSRecord& Owner, const std::string& FileName, TFileMode Mode, TFormat Format)
 {
-    TFile File;
-    OpenOrAbort(File, FileName, Mode);
     std::array<char, kLongestHeaderLine> Line;
     const char* End = Format(Line.data());
-    File.Write(Line.data(), static_cast<std::size_t>(End - Line.data()));
+    const std::string_view Text(Line.data(), static_cast<std::size_t>(End - Line.data()));
+    if (Owner.OnWriteText) {
+        Owner.OnWriteText(&Owner, Text);
+        return;
+    }
+    TFile File;
+    OpenOrAbort(File, FileName, Mode);
+    File.Write(Text.data(), Text.size());
     File.Close();
 }
 
@@ -26,7 +31,7 @@ void WriteSingleLine(const std::string& FileName, TFileMode Mode, TFormat Format
 void TSRecord::WriteHeaderRecord(const std::string& FileName)
 {
     FCurrentFileName = FileName;
-    WriteSingleLine(FileName, TFileMode::CreateTruncate,
+    WriteSingleLine(*this, FileName, TFileMode::CreateTruncate,
                     [this](char* Out) { return FormatS0Record(Out, FSRecordName); });
 }
 
@@ -34,14 +39,14 @@ void TSRecord::WriteDataRecords(const std::string& FileName, const std::uint8_t*
                                 std::int32_t Address, std::int32_t Count, bool S3Mode)
 {
     FCurrentFileName = FileName;
-    TOutputBlock Block(OutputBlockSizeFor(Count, S3Mode));
+    TOutputBlock Block(OutputBlockSizeFor(*this, Count, S3Mode));
     AppendDataRecords(*this, FileName, TDataRange{Buffer, Address, Count}, S3Mode, Block);
 }
 
 void TSRecord::WriteEndRecord32(const std::string& FileName)
 {
     FCurrentFileName = FileName;
-    WriteSingleLine(FileName, TFileMode::Append, [this](char* Out) {
+    WriteSingleLine(*this, FileName, TFileMode::Append, [this](char* Out) {
         return FormatS7Record(Out, static_cast<std::uint32_t>(FStartAddress));
     });
 }
@@ -49,7 +54,7 @@ void TSRecord::WriteEndRecord32(const std::string& FileName)
 void TSRecord::WriteEndRecord24(const std::string& FileName)
 {
     FCurrentFileName = FileName;
-    WriteSingleLine(FileName, TFileMode::Append, [this](char* Out) {
+    WriteSingleLine(*this, FileName, TFileMode::Append, [this](char* Out) {
         return FormatS8Record(Out, static_cast<std::uint32_t>(FStartAddress));
     });
 }

@@ -1,6 +1,5 @@
 #include "FileComparison.h"
 
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -25,26 +24,5 @@ bool FileHolds(const std::string& FileName, std::span<const std::uint8_t> Bytes)
         if (Read > Bytes.size() - Done || std::memcmp(Block.data(), Bytes.data() + Done, Read) != 0)
             return false;
         Done += Read;
-    }
-}
-
-bool SameContents(const std::string& First, const std::string& Second)
-{
-    TFile FirstFile;
-    TFile SecondFile;
-    OpenOrAbort(FirstFile, First, TFileMode::ReadOnly);
-    OpenOrAbort(SecondFile, Second, TFileMode::ReadOnly);
-    if (FirstFile.Length() != SecondFile.Length())
-        return false;
-    std::vector<std::uint8_t> FirstBlock(kBlockSize);
-    std::vector<std::uint8_t> SecondBlock(kBlockSize);
-    for (;;) {
-        const std::size_t Read = FirstFile.Read(FirstBlock.data(), kBlockSize);
-        if (SecondFile.Read(SecondBlock.data(), kBlockSize) != Read ||
-            !std::equal(FirstBlock.begin(), FirstBlock.begin() + static_cast<std::ptrdiff_t>(Read),
-                        SecondBlock.begin()))
-            return false;
-        if (Read == 0)
-            return true;
     }
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Whole files compared byte for byte, read in blocks. A file that cannot be
+// A whole file compared byte for byte with bytes in memory, read in blocks. A file that cannot be
 // opened shows "File not found." and aborts silently; read failures pass on
 // as EInOutError.
 
@@ -9,6 +9,3 @@
 
 // Whether FileName holds exactly Bytes, no more and no less.
 bool FileHolds(const std::string& FileName, std::span<const std::uint8_t> Bytes);
-
-// Whether the two files hold the same bytes.
-bool SameContents(const std::string& First, const std::string& Second);

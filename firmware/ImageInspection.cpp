@@ -1,27 +1,19 @@
 #include "ImageInspection.h"
 
 #include <algorithm>
-#include <cctype>
+#include <cstring>
 #include <new>
-#include <string_view>
 
 #include "Abort.h"
 #include "ConversionDriver.h"
 #include "ErrorBox.h"
-#include "FileAccess.h"
-#include "FileOpening.h"
 #include "InOutError.h"
+#include "RegionLayout.h"
 #include "SRecordLayout.h"
 #include "Sha256.h"
+#include "WholeFile.h"
 
 namespace {
-
-constexpr std::size_t kFormProbeBlock = 4096;
-
-bool IsBlank(char Character) noexcept
-{
-    return std::isspace(static_cast<unsigned char>(Character)) != 0;
-}
 
 // Runs Action; its first failure becomes the image's fault, worded as the
 // conversion driver words it. Line numbers come from Record while it loads.
@@ -49,13 +41,6 @@ void CaptureFault(TFirmwareImage& Image, const TSRecord* Record, TAction&& Actio
         Image.Fault = std::move(Fault);
 }
 
-std::int64_t LengthOf(const std::string& FileName)
-{
-    TFile File;
-    OpenOrAbort(File, FileName, TFileMode::ReadOnly);
-    return File.Length();
-}
-
 TFirmwareKind KindOfSize(std::int64_t Size, const std::array<std::int32_t, FirmwareKindCount>& Sizes)
 {
     for (int Kind = 1; Kind < FirmwareKindCount; ++Kind)
@@ -64,22 +49,45 @@ TFirmwareKind KindOfSize(std::int64_t Size, const std::array<std::int32_t, Firmw
     return fkUnknown;
 }
 
-// Size, form, kind and an empty image buffer; false after a fault.
-bool PrepareImage(TFirmwareImage& Image, TFileForm Form, std::optional<TFirmwareKind> Kind)
+// Control characters other than blanks, and DEL, do not occur in text;
+// bytes from 0x80 on may be UTF-8.
+bool IsTextByte(std::uint8_t Byte) noexcept
 {
-    CaptureFault(Image, nullptr, [&] {
-        Image.FileSize = LengthOf(Image.FileName);
-        Image.Form = Form;
-        Image.Kind = Kind ? *Kind : KindOfSize(Image.FileSize, Form == TFileForm::SRecord ? SRESizes : BINSizes);
-        Image.Buffer = std::make_unique<TImageBuffer>(static_cast<std::size_t>(ImageBufferSize));
-    });
-    return !Image.Fault;
+    if (Byte >= 0x20)
+        return Byte != 0x7F;
+    return Byte == '\t' || Byte == '\n' || Byte == '\v' || Byte == '\f' || Byte == '\r';
+}
+
+// The first line the loader decodes (it begins with S or s) and every line
+// before it, which the loader skips, are text.
+bool ReadsAsSRecordText(std::span<const std::uint8_t> Bytes)
+{
+    bool AtLineStart = true;
+    bool InRecordLine = false;
+    for (const std::uint8_t Byte : Bytes) {
+        if (!IsTextByte(Byte))
+            return false;
+        if (Byte == '\n') {
+            if (InRecordLine)
+                return true;
+            AtLineStart = true;
+            continue;
+        }
+        InRecordLine = InRecordLine || (AtLineStart && (Byte == 'S' || Byte == 's'));
+        AtLineStart = false;
+    }
+    return InRecordLine;
 }
 
 std::size_t CountIndexOf(char Kind) noexcept
 {
     const auto* Found = std::find(RecordKinds.begin(), RecordKinds.end(), Kind);
     return static_cast<std::size_t>(Found - RecordKinds.begin());
+}
+
+std::int64_t EndOf(const TByteRange& Range) noexcept
+{
+    return std::int64_t{Range.Offset} + Range.Length;
 }
 
 // Extends the last run when the new one starts inside it or right behind it,
@@ -90,10 +98,9 @@ void AddRange(std::vector<TByteRange>& Ranges, std::int32_t Offset, std::int32_t
         return;
     if (!Ranges.empty()) {
         TByteRange& Last = Ranges.back();
-        const std::int64_t LastEnd = std::int64_t{Last.Offset} + Last.Length;
-        if (Offset >= Last.Offset && Offset <= LastEnd) {
-            Last.Length = static_cast<std::int32_t>(std::max<std::int64_t>(LastEnd, std::int64_t{Offset} + Length) -
-                                                    Last.Offset);
+        if (Offset >= Last.Offset && Offset <= EndOf(Last)) {
+            Last.Length =
+                static_cast<std::int32_t>(std::max<std::int64_t>(EndOf(Last), std::int64_t{Offset} + Length) - Last.Offset);
             return;
         }
     }
@@ -111,17 +118,146 @@ std::vector<TByteRange> MergedRanges(std::vector<TByteRange> Ranges)
     return Merged;
 }
 
-// Byte for byte the file Tarnwick writes for the image's kind: written again
-// through the engine's writers into a temporary file and compared. Only an
-// image of the kind's size can give a file of the kind's size.
-bool MatchesManufacturerLayout(const TFirmwareImage& Image)
+// The bytes that the kind's manufacturer layout writes: its region ranges, or
+// the whole flash, which is written as one run; none for the unknown kind.
+std::vector<TByteRange> LayoutRegionsOf(TFirmwareKind Kind)
+{
+    if (Kind == fkUnknown)
+        return {};
+    if (Kind == fkFullFlash)
+        return {{0, ImageBufferSize}};
+    std::vector<TByteRange> Regions;
+    for (const TRegionRange& Range : RegionLayout(RegionsOf(Kind), IsS3Style(Kind)))
+        Regions.push_back({static_cast<std::int32_t>(Range.Offset), static_cast<std::int32_t>(Range.Length)});
+    return MergedRanges(std::move(Regions));
+}
+
+// The parts of the Wanted ranges that no Covered range holds; both ascending
+// and merged.
+std::vector<TByteRange> Uncovered(const std::vector<TByteRange>& Wanted, const std::vector<TByteRange>& Covered)
+{
+    std::vector<TByteRange> Missing;
+    auto Cover = Covered.begin();
+    for (const TByteRange& Range : Wanted) {
+        std::int64_t At = Range.Offset;
+        const std::int64_t End = EndOf(Range);
+        while (Cover != Covered.end() && EndOf(*Cover) <= At)
+            ++Cover;
+        for (auto Next = Cover; At < End; ++Next) {
+            const std::int64_t Gap = Next == Covered.end() ? End : std::min<std::int64_t>(Next->Offset, End);
+            if (Gap > At)
+                Missing.push_back({static_cast<std::int32_t>(At), static_cast<std::int32_t>(Gap - At)});
+            if (Next == Covered.end())
+                break;
+            At = std::max(At, EndOf(*Next));
+        }
+    }
+    return Missing;
+}
+
+// Form, size and kind of the bytes of File, and an image buffer for them.
+bool PrepareImage(TFirmwareImage& Image, const TWholeFile& File, TFileForm Form, std::optional<TFirmwareKind> Kind)
+{
+    Image.Form = Form;
+    Image.FileSize = static_cast<std::int64_t>(File.Size());
+    Image.Kind = Kind ? *Kind : KindOfSize(Image.FileSize, Form == TFileForm::SRecord ? SRESizes : BINSizes);
+    CaptureFault(Image, nullptr,
+                 [&] { Image.Buffer = std::make_unique<TImageBuffer>(static_cast<std::size_t>(ImageBufferSize)); });
+    return !Image.Fault;
+}
+
+TFirmwareImage LoadSRecordText(const TWholeFile& File, std::optional<TFirmwareKind> Kind)
+{
+    TFirmwareImage Image;
+    if (!PrepareImage(Image, File, TFileForm::SRecord, Kind))
+        return Image;
+    TSRecord Record;
+    std::vector<TByteRange> Ranges;
+    std::vector<TByteRange> Covered;
+    Record.OnRecordLoaded = [&](TSRecord* Sender, const TLoadedRecord& Loaded) {
+        ++Image.RecordCounts[CountIndexOf(Loaded.Kind)];
+        AddRange(Ranges, Loaded.Offset, Loaded.Length);
+        // An S2 record's last byte stored is its checksum.
+        AddRange(Covered, Loaded.Offset, Loaded.Kind == '2' ? Loaded.Length - 1 : Loaded.Length);
+        if (!Loaded.ChecksumMatches)
+            Image.ChecksumErrorLines.push_back(Sender->CurrentLine());
+    };
+    Record.OnCheckSumError = [&](TSRecord* Sender) {
+        Image.ChecksumErrorLines.push_back(Sender->CurrentLine());
+        ShowErrorBox(CheckSumErrorText);
+    };
+    Record.OnOutOfMemory = [](TSRecord*) { ShowErrorBox(OutOfMemoryText); };
+    CaptureFault(Image, &Record, [&] {
+        Image.ImageSize = Record.ReadSREText(File.Text(), Image.Buffer->Data(), ImageBufferSize, IsS3Style(Image.Kind));
+    });
+    Image.Header = Record.SRecordName();
+    Image.StartAddress = Record.StartAddress();
+    Image.Ranges = MergedRanges(std::move(Ranges));
+    Image.Covered = MergedRanges(std::move(Covered));
+    return Image;
+}
+
+// At most one image buffer, as a conversion reads; a larger file is refused
+// rather than cut.
+TFirmwareImage LoadBinaryBytes(const TWholeFile& File, std::optional<TFirmwareKind> Kind)
+{
+    TFirmwareImage Image;
+    if (File.Size() > static_cast<std::size_t>(ImageBufferSize)) {
+        Image.Form = TFileForm::Binary;
+        Image.FileSize = static_cast<std::int64_t>(File.Size());
+        Image.Kind = Kind.value_or(fkUnknown);
+        Image.Fault = TFault{0, "File too large."};
+        return Image;
+    }
+    if (!PrepareImage(Image, File, TFileForm::Binary, Kind))
+        return Image;
+    if (File.Size() > 0)
+        std::memcpy(Image.Buffer->Data(), File.Bytes().data(), File.Size());
+    Image.ImageSize = static_cast<std::int32_t>(File.Size());
+    return Image;
+}
+
+TFirmwareImage LoadHeldImage(const TWholeFile& File, const TReading& How)
+{
+    const TFileForm Form =
+        How.Form.value_or(ReadsAsSRecordText(File.Bytes()) ? TFileForm::SRecord : TFileForm::Binary);
+    if (Form == TFileForm::SRecord) {
+        TFirmwareImage Image = LoadSRecordText(File, How.Kind);
+        // A binary that happens to read as text goes on as a binary, as
+        // bin2sre takes it, unless sre2bin would convert it.
+        const bool BinarySize = KindOfSize(Image.FileSize, BINSizes) != fkUnknown;
+        if (How.Form || !BinarySize || (!Image.Fault && Image.DataRecordCount() > 0))
+            return Image;
+    }
+    return LoadBinaryBytes(File, How.Kind);
+}
+
+// The file, or the fault that kept it from being read into Image.
+std::unique_ptr<TWholeFile> ReadWhole(TFirmwareImage& Image, const std::string& FileName)
+{
+    std::unique_ptr<TWholeFile> File;
+    CaptureFault(Image, nullptr, [&] { File = std::make_unique<TWholeFile>(FileName); });
+    return File;
+}
+
+// Byte for byte the file Tarnwick writes for the image's kind. Only an image
+// of the kind's size can give a file of the kind's size.
+bool MatchesManufacturerLayout(const TFirmwareImage& Image, std::string_view Text)
 {
     const TFirmwareKind Kind = Image.Kind;
     if (Kind == fkUnknown || Image.ImageSize != BINSizes[Kind] || Image.FileSize != SRESizes[Kind])
         return false;
     // The full flash has no region table: it is written as one run.
-    return HoldsSRecordImage(Image.FileName, Image.Buffer->Data(), Image.ImageSize, Kind, Kind == fkFullFlash,
-                             Image.StartAddress);
+    return TextHoldsSRecordImage(Text, Image.Buffer->Data(), Image.ImageSize, Kind, Kind == fkFullFlash,
+                                 Image.StartAddress);
+}
+
+std::optional<std::vector<TByteRange>> MissingRegions(const TFirmwareImage& Image)
+{
+    const std::vector<TByteRange> Regions = LayoutRegionsOf(Image.Kind);
+    if (Regions.empty())
+        return std::nullopt;
+    return Uncovered(Regions, Image.Covered);
 }
 
 }  // namespace
@@ -133,91 +269,39 @@ std::span<const std::uint8_t> TFirmwareImage::Image() const
     return {Buffer->Data(), static_cast<std::size_t>(ImageSize)};
 }
 
-TFileForm FormOf(const std::string& FileName)
+std::optional<TFault> TFirmwareImage::FirstFault() const
 {
-    TFile File;
-    OpenOrAbort(File, FileName, TFileMode::ReadOnly);
-    char Block[kFormProbeBlock];
-    bool AtLineStart = true;
-    while (const std::size_t Read = File.Read(Block, sizeof Block)) {
-        for (const char Character : std::string_view(Block, Read)) {
-            if (Character == '\n')
-                AtLineStart = true;
-            else if (IsBlank(Character))
-                AtLineStart = false;
-            else
-                return AtLineStart && (Character == 'S' || Character == 's') ? TFileForm::SRecord
-                                                                             : TFileForm::Binary;
-        }
-    }
-    return TFileForm::Binary;
+    // Reading stops at a fault, so every line found wrong before comes first.
+    if (!ChecksumErrorLines.empty())
+        return TFault{ChecksumErrorLines.front(), CheckSumErrorText};
+    return Fault;
 }
 
-TFirmwareImage LoadSRecordImage(const std::string& FileName, std::optional<TFirmwareKind> Kind)
-{
-    TFirmwareImage Image;
-    Image.FileName = FileName;
-    if (!PrepareImage(Image, TFileForm::SRecord, Kind))
-        return Image;
-    TSRecord Record;
-    std::vector<TByteRange> Ranges;
-    Record.OnRecordLoaded = [&](TSRecord*, const TLoadedRecord& Loaded) {
-        ++Image.RecordCounts[CountIndexOf(Loaded.Kind)];
-        AddRange(Ranges, Loaded.Offset, Loaded.Length);
-    };
-    Record.OnCheckSumError = [](TSRecord*) { ShowErrorBox(CheckSumErrorText); };
-    Record.OnOutOfMemory = [](TSRecord*) { ShowErrorBox(OutOfMemoryText); };
-    CaptureFault(Image, &Record, [&] {
-        Image.ImageSize =
-            Record.ReadSREFile(FileName, Image.Buffer->Data(), ImageBufferSize, IsS3Style(Image.Kind));
-    });
-    Image.Header = Record.SRecordName();
-    Image.StartAddress = Record.StartAddress();
-    Image.Ranges = MergedRanges(std::move(Ranges));
-    return Image;
-}
-
-TFirmwareImage LoadBinaryImage(const std::string& FileName, std::optional<TFirmwareKind> Kind)
-{
-    TFirmwareImage Image;
-    Image.FileName = FileName;
-    if (!PrepareImage(Image, TFileForm::Binary, Kind))
-        return Image;
-    CaptureFault(Image, nullptr, [&] {
-        TFile File;
-        OpenOrAbort(File, FileName, TFileMode::ReadOnly);
-        // At most one image buffer, as a conversion reads.
-        Image.ImageSize = static_cast<std::int32_t>(File.Read(Image.Buffer->Data(), ImageBufferSize));
-    });
-    return Image;
-}
-
-TFirmwareImage LoadImage(const std::string& FileName, std::optional<TFirmwareKind> Kind)
+TFirmwareImage LoadImage(const std::string& FileName, const TReading& How)
 {
     TFirmwareImage Unread;
-    Unread.FileName = FileName;
-    std::optional<TFileForm> Form;
-    CaptureFault(Unread, nullptr, [&] { Form = FormOf(FileName); });
-    if (!Form)
-        return Unread;
-    if (*Form == TFileForm::SRecord)
-        return LoadSRecordImage(FileName, Kind);
-    TFirmwareImage Image = LoadBinaryImage(FileName, Kind);
-    if (!Image.Fault && Image.FileSize > ImageBufferSize)
-        Image.Fault = TFault{0, "File too large."};
-    return Image;
+    const std::unique_ptr<TWholeFile> File = ReadWhole(Unread, FileName);
+    return File ? LoadHeldImage(*File, How) : std::move(Unread);
 }
 
-TImageReport InspectFile(const std::string& FileName, std::optional<TFirmwareKind> Kind)
+TImageReport InspectFile(const std::string& FileName, const TReading& How)
 {
-    TImageReport Report{LoadImage(FileName, Kind), std::nullopt, {}};
+    TImageReport Report;
+    const std::unique_ptr<TWholeFile> File = ReadWhole(Report.Image, FileName);
+    if (!File)
+        return Report;
+    Report.Image = LoadHeldImage(*File, How);
     TFirmwareImage& Image = Report.Image;
     if (Image.Fault)
         return Report;
-    const std::span<const std::uint8_t> Bytes = Image.Image();
-    Report.Sha256 = Sha256Hex(Bytes.data(), Bytes.size());
-    if (Image.Form == TFileForm::SRecord)
-        CaptureFault(Image, nullptr, [&] { Report.ManufacturerLayout = MatchesManufacturerLayout(Image); });
+    if (How.Digest) {
+        const std::span<const std::uint8_t> Bytes = Image.Image();
+        Report.Sha256 = Sha256Hex(Bytes.data(), Bytes.size());
+    }
+    if (Image.Form == TFileForm::SRecord) {
+        Report.Missing = MissingRegions(Image);
+        CaptureFault(Image, nullptr, [&] { Report.ManufacturerLayout = MatchesManufacturerLayout(Image, File->Text()); });
+    }
     return Report;
 }
 

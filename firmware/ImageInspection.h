@@ -1,9 +1,10 @@
 #pragma once
-// What a firmware file holds, read through the engine: its form, size and
-// kind, the image it gives (the bytes sre2bin writes, or the binary itself),
-// what its records are and cover, whether it is intact, whether it is byte for
+// What a firmware file holds, read once and whole through the engine: its
+// form, size and kind, the image it gives (the bytes sre2bin writes, or the
+// binary itself), what its records are and cover, which bytes of its kind's
+// layout no record holds, whether every checksum holds, whether it is byte for
 // byte the file Tarnwick writes for its kind, and the SHA-256 of its image.
-// Nothing here writes the user's files or shows a message: faults are returned.
+// Nothing here writes a file or shows a message: faults are returned.
 
 #include <array>
 #include <cstdint>
@@ -16,8 +17,11 @@
 #include "FirmwareCatalogue.h"
 #include "ImageBuffer.h"
 
-// Told apart by content: S-record text when the first line that is not blank
-// begins with S or s.
+// Decided as the converter would treat the bytes: S-record text when the
+// first line that begins with S or s (the first line the loader decodes) and
+// every line before it (blank lines, comments, a byte-order mark: lines the
+// loader skips) are text. A file of a catalogue binary size is a binary all the
+// same unless its text loads without a fault and holds a data record.
 enum class TFileForm : std::uint8_t { SRecord, Binary };
 
 // Image bytes [Offset, Offset + Length).
@@ -27,8 +31,8 @@ struct TByteRange {
     bool operator==(const TByteRange&) const = default;
 };
 
-// The first fault met: the program's message and the 1-based line of an
-// S-record file it belongs to (0 when it belongs to the file as a whole).
+// A fault: the program's message and the 1-based line of an S-record file it
+// belongs to (0 when it belongs to the file as a whole).
 struct TFault {
     std::int32_t Line = 0;
     std::string Message;
@@ -38,46 +42,59 @@ struct TFault {
 // Record kinds in the order counted.
 inline constexpr std::array<char, 5> RecordKinds{'0', '2', '3', '7', '8'};
 
+// How to read a file: the kind and form given; those not given are recognised,
+// the kind by the file's size. Digest asks InspectFile for the SHA-256.
+struct TReading {
+    std::optional<TFirmwareKind> Kind;
+    std::optional<TFileForm> Form;
+    bool Digest = false;
+};
+
 struct TFirmwareImage {
-    std::string FileName;
     std::optional<TFileForm> Form;   // empty when the file could not be read at all
     std::int64_t FileSize = 0;
     TFirmwareKind Kind = fkUnknown;  // as given, or recognised by the file's size
-    std::optional<TFault> Fault;     // empty when the whole file was read
+    std::optional<TFault> Fault;     // what stopped reading; empty when the whole file was read
 
     // S-record files: what the records set and where they stored bytes
     // (contiguous and overlapping runs merged, ascending).
     std::string Header;
     std::int32_t StartAddress = 0;
     std::array<std::int64_t, RecordKinds.size()> RecordCounts{};
-    std::vector<TByteRange> Ranges;
+    std::vector<TByteRange> Ranges;   // every byte stored, an S2 record's checksum byte behind its data included
+    std::vector<TByteRange> Covered;  // the data bytes of the records
+    // Lines of the records whose checksum is wrong, S2 and S8 records included,
+    // which the loader takes without a check; ascending, as far as reading went.
+    std::vector<std::int32_t> ChecksumErrorLines;
 
     std::unique_ptr<TImageBuffer> Buffer;
     std::int32_t ImageSize = 0;  // loaded extent, or bytes of the binary
     std::span<const std::uint8_t> Image() const;
+
+    std::int64_t DataRecordCount() const noexcept { return RecordCounts[1] + RecordCounts[2]; }
+    // The first thing wrong with the file: a record with a wrong checksum, or
+    // what stopped reading.
+    std::optional<TFault> FirstFault() const;
 };
 
-// Form of an existing file; "File not found." and a silent abort otherwise.
-TFileForm FormOf(const std::string& FileName);
-
-// Loads FileName in the form given, as a conversion reads it; with Kind empty
-// the kind is recognised by the file's size, and its record style decides the
-// word swap.
-TFirmwareImage LoadSRecordImage(const std::string& FileName, std::optional<TFirmwareKind> Kind);
-TFirmwareImage LoadBinaryImage(const std::string& FileName, std::optional<TFirmwareKind> Kind);
-// The same in the form the content shows; a binary larger than the image
-// buffer is refused ("File too large.") rather than cut.
-TFirmwareImage LoadImage(const std::string& FileName, std::optional<TFirmwareKind> Kind);
+// Reads FileName once, whole, and loads it in the form given or recognised,
+// as a conversion would: an S-record file with its kind's word swap, a binary
+// up to the size of the image buffer ("File too large." beyond it).
+TFirmwareImage LoadImage(const std::string& FileName, const TReading& How);
 
 struct TImageReport {
     TFirmwareImage Image;
+    // S-record files read whole with a kind whose layout is known: the bytes
+    // of the kind's regions (what its manufacturer's layout writes) that no
+    // data record holds, in the records' own offsets.
+    std::optional<std::vector<TByteRange>> Missing;
     // S-record files read whole: whether the file is byte for byte what
     // Tarnwick writes from its image for its kind.
     std::optional<bool> ManufacturerLayout;
-    std::string Sha256;  // of the image; empty after a fault
+    std::string Sha256;  // of the image, when asked for; empty when reading stopped
 };
 
-TImageReport InspectFile(const std::string& FileName, std::optional<TFirmwareKind> Kind);
+TImageReport InspectFile(const std::string& FileName, const TReading& How);
 
 // The runs of offsets where the images differ; a longer image differs from a
 // shorter one by its tail.

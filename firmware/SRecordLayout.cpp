@@ -1,23 +1,25 @@
 #include "SRecordLayout.h"
 
+#include <algorithm>
+#include <functional>
 #include <span>
+#include <string_view>
 
 #include "ErrorBox.h"
-#include "FileComparison.h"
-#include "TemporaryFile.h"
+#include "FileAccess.h"
+#include "FileOpening.h"
+#include "RegionLayout.h"
 
 namespace {
 
-// The fixed Z5 layout reads up to the end of its first run, the highest one.
-constexpr std::int32_t Z5LayoutExtent = 0x360000 + 0x8918;
-
-// Image bytes that the kind's region layout reads: up to its last boundary.
-std::int32_t LayoutExtentOf(TFirmwareKind Kind)
+// Image bytes that the kind's region layout reads: up to the end of its
+// highest range.
+std::int64_t LayoutExtentOf(TFirmwareKind Kind)
 {
-    if (Kind == fkZ5)
-        return Z5LayoutExtent;
-    const std::span<const std::int32_t> Regions = RegionsOf(Kind);
-    return Regions.empty() ? 0 : Regions.back();
+    std::int64_t Extent = 0;
+    for (const TRegionRange& Range : RegionLayout(RegionsOf(Kind), IsS3Style(Kind)))
+        Extent = std::max(Extent, Range.Offset + Range.Length);
+    return Extent;
 }
 
 void AppendDataRecords(TSRecord& Record, const std::string& FileName, const std::uint8_t* Buffer,
@@ -63,12 +65,46 @@ void WriteSRecordImage(TSRecord& Record, const std::string& FileName, const std:
     AppendImageRecords(Record, FileName, Buffer, Count, Kind, IgnoreFormat);
 }
 
-bool HoldsSRecordImage(const std::string& FileName, const std::uint8_t* Buffer, std::int32_t Count,
-                       TFirmwareKind Kind, bool IgnoreFormat, std::int32_t StartAddress)
+namespace {
+
+// Whether WriteSRecordImage writes exactly the text that Next hands out:
+// Next(Length) gives the next Length bytes of the text compared with, fewer
+// at its end. The writers hand their text over in pieces; comparing stops at
+// the first piece that differs.
+bool WritesExactly(const std::function<std::string_view(std::size_t Length)>& Next, const std::uint8_t* Buffer,
+                   std::int32_t Count, TFirmwareKind Kind, bool IgnoreFormat, std::int32_t StartAddress)
 {
-    const TTemporaryFile Written;
     TSRecord Writer;
     Writer.SetStartAddress(StartAddress);
-    WriteSRecordImage(Writer, Written.Name(), Buffer, Count, Kind, IgnoreFormat);
-    return SameContents(Written.Name(), FileName);
+    bool Same = true;
+    Writer.OnWriteText = [&](TSRecord*, std::string_view Written) { Same = Same && Next(Written.size()) == Written; };
+    WriteSRecordImage(Writer, {}, Buffer, Count, Kind, IgnoreFormat);
+    return Same && Next(1).empty();
+}
+
+}  // namespace
+
+bool TextHoldsSRecordImage(std::string_view Text, const std::uint8_t* Buffer, std::int32_t Count,
+                           TFirmwareKind Kind, bool IgnoreFormat, std::int32_t StartAddress)
+{
+    const auto Next = [&Text](std::size_t Length) {
+        const std::string_view Piece = Text.substr(0, Length);
+        Text.remove_prefix(Piece.size());
+        return Piece;
+    };
+    return WritesExactly(Next, Buffer, Count, Kind, IgnoreFormat, StartAddress);
+}
+
+bool FileHoldsSRecordImage(const std::string& FileName, const std::uint8_t* Buffer, std::int32_t Count,
+                           TFirmwareKind Kind, bool IgnoreFormat, std::int32_t StartAddress)
+{
+    TFile File;
+    OpenOrAbort(File, FileName, TFileMode::ReadOnly);
+    std::string Piece;
+    const auto Next = [&](std::size_t Length) {
+        if (Piece.size() < Length)
+            Piece.resize(Length);
+        return std::string_view(Piece.data(), File.Read(Piece.data(), Length));
+    };
+    return WritesExactly(Next, Buffer, Count, Kind, IgnoreFormat, StartAddress);
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "FirmwareCatalogue.h"
 #include "SRecord.h"
@@ -25,8 +26,14 @@ void AppendImageRecords(TSRecord& Record, const std::string& FileName, const std
 void WriteSRecordImage(TSRecord& Record, const std::string& FileName, const std::uint8_t* Buffer,
                        std::int32_t Count, TFirmwareKind Kind, bool IgnoreFormat);
 
-// Whether FileName is byte for byte what WriteSRecordImage writes for the
-// image, its end record carrying StartAddress: written again into a temporary
-// file and compared.
-bool HoldsSRecordImage(const std::string& FileName, const std::uint8_t* Buffer, std::int32_t Count,
-                       TFirmwareKind Kind, bool IgnoreFormat, std::int32_t StartAddress);
+// Whether Text is byte for byte what WriteSRecordImage writes for the image,
+// its end record carrying StartAddress: written again in memory and compared
+// as it is written, without a file.
+bool TextHoldsSRecordImage(std::string_view Text, const std::uint8_t* Buffer, std::int32_t Count,
+                           TFirmwareKind Kind, bool IgnoreFormat, std::int32_t StartAddress);
+
+// The same for the file FileName, read alongside the writing. A file that
+// cannot be opened shows "File not found." and aborts silently; read failures
+// pass on as EInOutError.
+bool FileHoldsSRecordImage(const std::string& FileName, const std::uint8_t* Buffer, std::int32_t Count,
+                           TFirmwareKind Kind, bool IgnoreFormat, std::int32_t StartAddress);

@@ -1,7 +1,8 @@
 // Lines of any text through blocks of any size: the block boundaries, which a
 // whole S-record file meets only every 256 KiB, fall anywhere here. The lines
 // must be those of a plain split at LF, with one CR before the LF removed and
-// every line cut to the kept length. The first byte chooses the block size.
+// every line cut to the kept length, and so must the lines of the same text
+// read from memory. The first byte chooses the block size.
 
 #include "FileAccess.h"
 #include "FuzzSupport.h"
@@ -51,15 +52,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     WriteScratchFile(GInputName, Data + 1, Length);
     const std::vector<std::string_view> Expected = SplitLines(Text);
 
+    const auto CheckLines = [&Expected](TLineReader& Reader) {
+        std::size_t Index = 0;
+        for (std::string_view Line; Reader.Next(Line); ++Index) {
+            FUZZ_CHECK(Index < Expected.size());
+            FUZZ_CHECK(Line == Expected[Index]);
+        }
+        FUZZ_CHECK(Index == Expected.size());
+    };
     TFile File;
     FUZZ_CHECK(File.Open(GInputName, TFileMode::ReadOnly));
-    TLineReader Reader(File, BlockSize);
-    std::size_t Index = 0;
-    for (std::string_view Line; Reader.Next(Line); ++Index) {
-        FUZZ_CHECK(Index < Expected.size());
-        FUZZ_CHECK(Line == Expected[Index]);
-    }
-    FUZZ_CHECK(Index == Expected.size());
+    TLineReader FromFile(File, BlockSize);
+    CheckLines(FromFile);
     File.Close();
+    TLineReader FromMemory(Text);
+    CheckLines(FromMemory);
     return 0;
 }

@@ -1,4 +1,4 @@
-# bash completion for tarnwick-cli: commands, options, firmware kinds, and
+# bash completion for tarnwick-cli: commands, options, firmware kinds, file forms, and
 # file names by the extension each argument expects (directories always).
 
 # Offers directories and the files that match any of the given patterns.
@@ -18,12 +18,13 @@ _tarnwick_cli()
 {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
     local commands='sre2bin bin2sre detect info verify diff'
-    local options='--kind -k --ignore-format --verify --json --verbose -v
-                   --quiet -q --help -h --version -V'
+    local options='--kind -k --ignore-format --verify --form --brief --json
+                   --verbose -v --quiet -q --help -h --version -V'
     local kinds='auto unknown j5 j6 j7 z5 z7 full'
     # The names S-record files go by, in either case.
     local sre=('*.[sS][rR][eE]' '*.[sS][rR][eE][cC]' '*.[sS]19' '*.[sS]28' '*.[sS]37' '*.[mM][oO][tT]')
     local bin='*.[bB][iI][nN]'
+    local forms='sre bin'
     COMPREPLY=()
 
     # "--kind=j" arrives as the words "--kind", "=" and "j".
@@ -31,6 +32,12 @@ _tarnwick_cli()
         [[ $prev == = && ${COMP_WORDS[COMP_CWORD - 2]} == --kind ]]; then
         [[ $cur == = ]] && cur=
         COMPREPLY=($(compgen -W "$kinds" -- "$cur"))
+        return
+    fi
+    if [[ $prev == --form && $cur != -* ]] ||
+        [[ $prev == = && ${COMP_WORDS[COMP_CWORD - 2]} == --form ]]; then
+        [[ $cur == = ]] && cur=
+        COMPREPLY=($(compgen -W "$forms" -- "$cur"))
         return
     fi
     if [[ $cur == -* ]]; then
@@ -43,7 +50,7 @@ _tarnwick_cli()
     local i command= position=0
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
-            --kind | -k)
+            --kind | -k | --form)
                 ((i++))
                 [[ ${COMP_WORDS[i]} == = ]] && ((i++))
                 ;;

@@ -48,20 +48,71 @@ TEST_F(Loading, RaisesProgressWithTheExtentAfterEveryRecordLine)
     EXPECT_EQ(Record.CurrentLine(), 0);
 }
 
-TEST_F(Loading, TellsEveryAcceptedRecordWithTheBytesItStored)
+TEST_F(Loading, TellsEveryAcceptedRecordWithTheBytesItStoredAndWhetherItsChecksumHolds)
 {
     std::vector<std::string> Seen;
     Record.OnRecordLoaded = [&Seen](TSRecord*, const TLoadedRecord& Loaded) {
         Seen.push_back(std::string(1, Loaded.Kind) + " " + std::to_string(Loaded.Offset) + " " +
-                       std::to_string(Loaded.Length));
+                       std::to_string(Loaded.Length) + (Loaded.ChecksumMatches ? "" : " bad"));
     };
-    // An ignored S0 (count 3); an S2 cut short, whose missing address byte
-    // reads as 0; an S2 storing its checksum behind its data; an S3 cut short
-    // (it stores zeros for its missing data, then fails its checksum).
+    // An ignored S0 (count 3) whose four bytes sum to FF; an S2 cut short,
+    // whose missing address byte reads as 0; an S2 storing its checksum behind
+    // its data, then the same with a wrong checksum; an S8, right and wrong;
+    // an ignored S7 (count 4); an S3 cut short (it stores zeros for its
+    // missing data, then fails its checksum).
     const std::string Text = "S00600004844521B\r\nS0030000FC\r\n" + kRecordAt1000 +
-                             "\r\nS2084100\r\nS20841000001020304AC\r\nS804001234B5\r\nS3090000\r\n";
+                             "\r\nS2084100\r\nS20841000001020304AC\r\nS20841000001020304AD\r\n"
+                             "S804001234B5\r\nS804001234B6\r\nS7040000FB\r\nS3090000\r\n";
     EXPECT_EQ(AbortMessages([&] { Load(Text); }), TMessages{});
-    EXPECT_EQ(Seen, (std::vector<std::string>{"0 0 0", "0 0 0", "3 4096 4", "2 0 5", "2 0 5", "8 0 0"}));
+    EXPECT_EQ(Seen, (std::vector<std::string>{"0 0 0", "0 0 0", "3 4096 4", "2 0 5 bad", "2 0 5", "2 0 5 bad",
+                                              "8 0 0", "8 0 0 bad", "7 0 0"}));
+}
+
+TEST_F(Loading, LoadsATextInMemoryAsItLoadsTheFileHoldingIt)
+{
+    const std::string Long = "S3" + std::string(2000, '0') + "\n";  // longer than a kept line
+    const std::string Texts[] = {
+        "note\r\n\r\nS00600004844521B\r\n" + kRecordAt1004 + "\n" + kRecordAt1000,
+        "S2084100\r\nS20841000001020304AC\n" + Long,
+        kRecordAt1000 + "\r\nS30900001004AABBCCDDD5\r\n" + kRecordAt1004,  // a checksum failure
+        kRecordAt1004 + "\r\nS1030000FC\r\n",                            // an invalid kind
+        "",
+    };
+    for (const std::string& Text : Texts) {
+        struct TOutcome {
+            std::int32_t Extent = -1;
+            TMessages Messages;
+            TBytes Buffer = TBytes(0x2000, 0xFF);
+            std::vector<std::int32_t> Progress;
+            std::vector<std::int32_t> Lines;
+            std::int32_t FailedLine = 0;
+            std::string Name;
+            bool operator==(const TOutcome&) const = default;
+        };
+        const auto Outcome = [&](auto&& LoadInto) {
+            TOutcome Result;
+            TSRecord Loader;
+            const TEventLog Log(Loader);
+            TErrorBoxScope Scope([&](const std::string& Message) { Result.Messages.push_back(Message); });
+            try {
+                Result.Extent = LoadInto(Loader, Result.Buffer.data());
+            } catch (const EAbort&) {
+            }
+            Result.Progress = Log.Progress;
+            Result.Lines = Log.Lines;
+            Result.FailedLine = Log.FailedLine;
+            Result.Name = Loader.SRecordName();
+            return Result;
+        };
+        WriteWholeFile(FileName, Text);
+        const TOutcome FromFile = Outcome([&](TSRecord& Loader, std::uint8_t* Into) {
+            return Loader.ReadSREFile(FileName, Into, 0x2000, true);
+        });
+        const TOutcome FromText = Outcome([&](TSRecord& Loader, std::uint8_t* Into) {
+            return Loader.ReadSREText(Text, Into, 0x2000, true);
+        });
+        EXPECT_TRUE(FromText == FromFile) << Text.substr(0, 40);
+    }
 }
 
 TEST_F(Loading, EndsLinesAtLineFeedsOnly)

@@ -106,6 +106,27 @@ TEST_F(Regions, Z5ImageHasTheCatalogueSizeAndLoadsBack)
     EXPECT_TRUE(Buffer == Expected);
 }
 
+TEST_F(Regions, AHostTakingTheTextGetsWhatTheFileWouldHoldAndNoFileIsTouched)
+{
+    const TBytes Image = RandomBytes(kZ5Size);
+    for (const bool S3Mode : {true, false}) {
+        const std::span<const std::int32_t> Boundaries = S3Mode ? std::span<const std::int32_t>(kJ5Regions)
+                                                                : std::span<const std::int32_t>(kZ5Regions);
+        const TBytes Part(Image.begin(), Image.begin() + (S3Mode ? kJ5Size : kZ5Size));
+        const std::string Written = WriteImage(Part, Boundaries, S3Mode);
+
+        std::string Taken;
+        Record.OnWriteText = [&](TSRecord* Sender, std::string_view Text) {
+            EXPECT_EQ(Sender, &Record);
+            Taken += Text;
+        };
+        WriteWholeFile(FileName, "kept");
+        EXPECT_EQ(WriteImage(Part, Boundaries, S3Mode), "kept");
+        EXPECT_TRUE(Taken == Written) << S3Mode;
+        Record.OnWriteText = nullptr;
+    }
+}
+
 TEST_F(Regions, S3LayoutCutsAtTheBoundariesWithTheSecondRangeAt0x10000)
 {
     const TBytes Image = RandomBytes(0x10100);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FirmwareTestSupport.h"
 #include "ImageInspection.h"
 #include "TestFiles.h"
 
@@ -14,28 +15,50 @@ namespace {
 
 using TRanges = std::vector<TByteRange>;
 
-TEST(ImageInspectionTest, TellsTheFormByTheFirstLineThatIsNotBlank)
+// Text of Size bytes: Start, then comment lines.
+std::string PaddedText(const std::string& Start, std::size_t Size)
+{
+    std::string Text = Start;
+    while (Text.size() + 80 < Size)
+        Text += "# " + std::string(76, '-') + "\r\n";
+    return Text + "#" + std::string(Size - Text.size() - 3, '-') + "\r\n";
+}
+
+TEST(ImageInspectionTest, TellsTheFormAsTheConverterWouldTreatTheBytes)
 {
     const TTempDirectory Folder;
+    const auto J5Binary = [](const std::string& Start) {
+        return (Start + RandomImage(BINSizes[fkJ5])).substr(0, static_cast<std::size_t>(BINSizes[fkJ5]));
+    };
     const struct {
         std::string Text;
         TFileForm Form;
     } Cases[] = {
         {"S00600004844521B\r\n", TFileForm::SRecord},
         {"\r\n \t\n\ns30500000000FA\n", TFileForm::SRecord},
-        {std::string(5000, '\n') + "S7", TFileForm::SRecord},  // beyond the first block read
-        {"  S30500000000FA\n", TFileForm::Binary},             // not at the start of its line
+        {std::string(5000, '\n') + "S7", TFileForm::SRecord},
+        {"\xEF\xBB\xBF# made by hand\r\n; 2024-06-07\r\nS30500000000FA\r\n", TFileForm::SRecord},
+        {"  S30500000000FA\n", TFileForm::Binary},  // not at the start of its line: skipped
         {"# S30500000000FA\n", TFileForm::Binary},
         {std::string("\0S", 2), TFileForm::Binary},
+        {"S3\x01\x02\n", TFileForm::Binary},
         {"", TFileForm::Binary},
+        {J5Binary("S"), TFileForm::Binary},
+        // Text that sre2bin refuses: of a binary image's size a binary, one
+        // byte shorter damaged S-record text.
+        {J5Binary("SEMC firmware\n"), TFileForm::Binary},
+        {J5Binary("SEMC firmware\n").substr(0, static_cast<std::size_t>(BINSizes[fkJ5]) - 1), TFileForm::SRecord},
+        {PaddedText("S30500000000FA\r\n", static_cast<std::size_t>(BINSizes[fkJ5])), TFileForm::SRecord},
     };
     for (const auto& Case : Cases) {
         WriteWholeFile(Folder / "file", Case.Text);
-        EXPECT_EQ(FormOf(Folder / "file"), Case.Form) << Case.Text.substr(0, 20);
+        EXPECT_EQ(LoadImage(Folder / "file", {}).Form, Case.Form) << Case.Text.substr(0, 20);
+        const TFileForm Other = Case.Form == TFileForm::SRecord ? TFileForm::Binary : TFileForm::SRecord;
+        EXPECT_EQ(LoadImage(Folder / "file", {std::nullopt, Other}).Form, Other);
     }
 }
 
-TEST(ImageInspectionTest, CountsRecordsAndMergesTheRangesTheyStoreInto)
+TEST(ImageInspectionTest, CountsRecordsAndMergesTheRangesTheyStoreAndCover)
 {
     const TTempDirectory Folder;
     // Out of file order: 4 bytes at 8, 4 at 0, 4 at 4 (touching both); an S2
@@ -44,10 +67,39 @@ TEST(ImageInspectionTest, CountsRecordsAndMergesTheRangesTheyStoreInto)
     WriteWholeFile(Folder / "in.sre",
                    "S0030000FC\r\nS3090000000801020304E4\r\nS3090000000001020304EC\r\n"
                    "S3090000000401020304E8\r\nS208410020010203048C\r\nS70500000000FA\r\n");
-    const TFirmwareImage Image = LoadImage(Folder / "in.sre", fkZ5);
+    const TFirmwareImage Image = LoadImage(Folder / "in.sre", {fkZ5, std::nullopt});
     ASSERT_FALSE(Image.Fault);
     EXPECT_EQ(Image.RecordCounts, (std::array<std::int64_t, 5>{1, 1, 3, 1, 0}));
     EXPECT_EQ(Image.Ranges, (TRanges{{0, 12}, {0x20, 5}}));
+    EXPECT_EQ(Image.Covered, (TRanges{{0, 12}, {0x20, 4}}));
+}
+
+TEST(ImageInspectionTest, FindsTheBytesOfTheKindsLayoutThatNoRecordHolds)
+{
+    const TTempDirectory Folder;
+    const struct {
+        std::string Text;
+        TFirmwareKind Kind;
+        std::optional<TRanges> Missing;
+    } Cases[] = {
+        // J5: [0, 0xBAC) and [0x10000, 0x376598); the records hold 0x10 to 0x1F
+        // and 0x10000 on to the end, the bytes between the regions do not count.
+        {"S31500000010000102030405060708090A0B0C0D0E0F62\r\n"
+         "S3150000FFF0000102030405060708090A0B0C0D0E0F83\r\n"
+         "S3090037659400000000C6\r\n",
+         fkJ5,
+         TRanges{{0, 0x10}, {0x20, 0xBAC - 0x20}, {0x10000, 0x376594 - 0x10000}}},
+        // Z5: an S2 record's checksum byte behind its data holds no firmware byte.
+        {"S20841000001020304AC\r\n", fkZ5, TRanges{{4, 0x32E468 - 4}, {0x330000, 0x90}, {0x3300E0, 4},
+                                                   {0x330100, 0x2DF3C}, {0x360000, 0x8918}}},
+        {"S20841000001020304AC\r\n", fkUnknown, std::nullopt},
+    };
+    for (const auto& Case : Cases) {
+        WriteWholeFile(Folder / "in.sre", Case.Text);
+        const TImageReport Report = InspectFile(Folder / "in.sre", {Case.Kind, std::nullopt});
+        ASSERT_FALSE(Report.Image.Fault) << Report.Image.Fault->Message;
+        EXPECT_EQ(Report.Missing, Case.Missing) << Case.Text;
+    }
 }
 
 TEST(ImageInspectionTest, ReturnsTheFirstFaultWithItsLine)
@@ -63,9 +115,9 @@ TEST(ImageInspectionTest, ReturnsTheFirstFaultWithItsLine)
     };
     for (const auto& Case : Cases) {
         WriteWholeFile(Folder / "in.sre", Case.Text);
-        EXPECT_EQ(LoadImage(Folder / "in.sre", std::nullopt).Fault, Case.Fault) << Case.Text;
+        EXPECT_EQ(LoadImage(Folder / "in.sre", {}).Fault, Case.Fault) << Case.Text;
     }
-    const TFirmwareImage Missing = LoadImage(Folder / "missing", std::nullopt);
+    const TFirmwareImage Missing = LoadImage(Folder / "missing", {});
     EXPECT_EQ(Missing.Fault, (TFault{0, "File not found."}));
     EXPECT_FALSE(Missing.Form);
 }

@@ -92,6 +92,10 @@ for command in "info --json linux/j5.sre linux/j5.bin linux/z5.sre" "verify linu
   [ "$status" -eq "$expected_status" ] || fail "$command: exit status $status, on Linux $expected_status"
   [ "$said" = "$expected" ] || fail "$command: said '$said', on Linux '$expected'"
 done
+# Standard input, read once, gives what the file gives.
+expected=$("$linux_cli" verify -k z5 - <linux/z5.sre 2>&1)
+said=$(windows verify -k z5 - <linux/z5.sre 2>&1)
+[ "$said" = "$expected" ] || fail "verify from standard input: said '$said', on Linux '$expected'"
 echo "info, verify and diff as on Linux"
 
 # What happens to the user's files, as on Linux: a refused conversion keeps
