@@ -8,6 +8,8 @@
 #include "EngineMessages.h"
 #include "ErrorBox.h"
 #include "HexDecoding.h"
+#include "HexDigits.h"
+#include "HexRuns.h"
 #include "SRecord.h"
 
 namespace {
@@ -37,6 +39,27 @@ void CopyBytes(std::uint8_t* Destination, const std::uint8_t* Source, std::size_
     std::memcpy(Destination, Source, Count);
 }
 
+// The pairs of a record line from its count on. The full records of S3 and
+// S2 files get a decoder unrolled for their length.
+bool DecodeRecordPairs(const char* Digits, std::size_t Pairs, std::uint8_t* Out, unsigned& Sum) noexcept
+{
+    switch (Pairs) {
+    case 6 + 32: return HexRuns::Decode(Digits, 6 + 32, Out, Sum);
+    case 5 + 16: return HexRuns::Decode(Digits, 5 + 16, Out, Sum);
+    default: return HexRuns::Decode(Digits, Pairs, Out, Sum);
+    }
+}
+
+// The length of Text up to and with a line end at End; 0 when none is there.
+std::size_t LengthWithLineEndAt(std::string_view Text, std::size_t End) noexcept
+{
+    if (Text.size() > End && Text[End] == '\n')
+        return End + 1;
+    if (Text.size() > End + 1 && Text[End] == '\r' && Text[End + 1] == '\n')
+        return End + 2;
+    return 0;
+}
+
 }  // namespace
 
 TLineDecoder::TLineDecoder(TSRecord& Owner, std::uint8_t* Buffer, std::int32_t BufferSize) noexcept
@@ -59,6 +82,47 @@ bool TLineDecoder::Decode(std::string_view Line)
     case '8': return DecodeS8();
     default: ErrorAbort(kInvalidSRecordFormat);
     }
+}
+
+std::size_t TLineDecoder::TakeWholeLine(std::string_view Text)
+{
+    if (Text.size() < 4 || (Text[0] != 'S' && Text[0] != 's'))
+        return 0;
+    const char Kind = Text[1];
+    if (Kind != '2' && Kind != '3')
+        return 0;
+    // The count byte and the bytes it counts, which end the line. A count
+    // below the address and checksum bytes would wrap round to a length far
+    // past the end of the line.
+    const unsigned Count = HexDigits::PairValue(Text[2], Text[3]);
+    if (Count > 0xFF || Count < (Kind == '3' ? 5u : 3u))
+        return 0;
+    const std::size_t Pairs = Count + 1;
+    const std::size_t Length = LengthWithLineEndAt(Text, 2 + 2 * Pairs);
+    unsigned Sum = 0;
+    if (Length == 0 || !DecodeRecordPairs(Text.data() + 2, Pairs, FBytes.data(), Sum))
+        return 0;
+
+    if (Kind == '3') {
+        // Count - 5 data bytes, checksum verified.
+        const auto Offset = static_cast<std::int32_t>(BigEndian(&FBytes[1], 4));
+        const std::size_t Stored = Count - 5;
+        if ((Sum & 0xFF) != 0xFF || !Fits(Offset, Stored))
+            return 0;
+        CopyBytes(BufferAt(Offset, Stored), &FBytes[5], Stored);
+        FExtent = Offset + static_cast<std::int32_t>(Stored);
+    } else {
+        // Count - 3 bytes: the data and the record's own checksum, unverified.
+        const std::int64_t Offset = std::int64_t{BigEndian(&FBytes[1], 3)} - kS2AddressBase;
+        const std::size_t Stored = Count - 3;
+        if (!ExtentHasRoomFor(Stored) || !Fits(Offset, Stored))
+            return 0;
+        CopyBytes(BufferAt(Offset, Stored), &FBytes[4], Stored);
+        FExtent += static_cast<std::int32_t>(Stored);
+    }
+    // As Decode leaves them, for RecordOf.
+    FPresent = FValid = FNext = Pairs;
+    return Length;
 }
 
 bool TLineDecoder::DecodeS0()
@@ -224,17 +288,32 @@ bool TLineDecoder::ChecksumMatches() const noexcept
     return (SumOfBytes(FBytes.data(), FNext) & 0xFF) == 0xFF;
 }
 
+bool TLineDecoder::Fits(std::int64_t Offset, std::size_t Length) const noexcept
+{
+    return Offset >= 0 && Offset + static_cast<std::int64_t>(Length) <= FBufferSize;
+}
+
+bool TLineDecoder::ExtentHasRoomFor(std::size_t Length) const noexcept
+{
+    // The S2 extent is a running sum; it must stay a valid byte count.
+    return std::int64_t{FExtent} + static_cast<std::int64_t>(Length) <= FBufferSize;
+}
+
+std::uint8_t* TLineDecoder::BufferAt(std::int64_t Offset, std::size_t Length) const noexcept
+{
+    return Length == 0 ? nullptr : FBuffer + Offset;
+}
+
 std::uint8_t* TLineDecoder::ClaimBuffer(std::int64_t Offset, std::size_t Length, std::int64_t AddressOfZero)
 {
-    if (Offset < 0 || Offset + static_cast<std::int64_t>(Length) > FBufferSize)
+    if (!Fits(Offset, Length))
         RefuseRecord(Offset + AddressOfZero);
-    return Length == 0 ? nullptr : FBuffer + Offset;
+    return BufferAt(Offset, Length);
 }
 
 std::uint8_t* TLineDecoder::ClaimS2Buffer(std::int64_t Offset, std::size_t Length)
 {
-    // The S2 extent is a running sum; it must stay a valid byte count.
-    if (std::int64_t{FExtent} + static_cast<std::int64_t>(Length) > FBufferSize)
+    if (!ExtentHasRoomFor(Length))
         RefuseRecord(Offset + kS2AddressBase);
     return ClaimBuffer(Offset, Length, kS2AddressBase);
 }

@@ -24,6 +24,14 @@ public:
     // OnOutOfMemory and aborts silently for a record that does not fit the buffer.
     bool Decode(std::string_view Line);
 
+    // The shortcut for the lines that make up nearly every file: when Text
+    // starts with a data record line whose count matches its length, whose
+    // pairs are all well formed, whose checksum holds (S3) and which fits the
+    // buffer, stores it exactly as Decode would and returns the line's length
+    // with its line end (LF, or CR LF). Returns 0 for any other line, storing
+    // nothing, and Decode then takes it.
+    std::size_t TakeWholeLine(std::string_view Text);
+
     std::int32_t Extent() const noexcept { return FExtent; }
     // What Line, the line just decoded and accepted, stored: worked out from
     // its decoded pairs only when asked, so that decoding pays nothing for it.
@@ -48,6 +56,9 @@ private:
     // The checksum rule applied to the line's count byte and the bytes it
     // counts, whatever the record kind.
     bool CountedBytesSumToFF() const noexcept;
+    bool Fits(std::int64_t Offset, std::size_t Length) const noexcept;
+    bool ExtentHasRoomFor(std::size_t Length) const noexcept;
+    std::uint8_t* BufferAt(std::int64_t Offset, std::size_t Length) const noexcept;
     // Where a record of Length bytes at Offset is stored; refuses a record
     // that does not lie wholly inside the buffer. Offset 0 is AddressOfZero
     // in the record's own addresses.

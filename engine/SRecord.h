@@ -80,6 +80,10 @@ public:
                              std::int32_t Count, bool Swap);
     // The same for the S-record text of a file already read into memory.
     std::int32_t ReadSREText(std::string_view Text, std::uint8_t* Buffer, std::int32_t Count, bool Swap);
+    // ReadSREText by the plain decoder alone, one line after the other and
+    // without the shortcut for whole record lines: the reference that a load
+    // must match byte for byte and event for event, for tests and fuzz targets.
+    std::int32_t ReferenceReadSREText(std::string_view Text, std::uint8_t* Buffer, std::int32_t Count, bool Swap);
 
     // Binary files.
     std::int32_t FileSizeOf(const std::string& FileName);
@@ -104,7 +108,8 @@ public:
 private:
     friend class TLineDecoder;  // notes the refused record's address
 
-    std::int32_t LoadLines(TLineReader& Lines, std::uint8_t* Buffer, std::int32_t Count, bool Swap);
+    std::int32_t LoadLines(TLineReader& Lines, std::uint8_t* Buffer, std::int32_t Count, bool Swap,
+                           bool TakeWholeLines);
 
     std::string FSRecordName;
     std::int32_t FStartAddress = 0;

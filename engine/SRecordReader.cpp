@@ -77,7 +77,7 @@ std::int32_t TSRecord::ReadSREFile(const std::string& FileName, std::uint8_t* Bu
     TFile File;
     OpenOrAbort(File, FileName, TFileMode::ReadOnly);
     TLineReader Lines(File, ReadBlockSizeFor(File));
-    const std::int32_t Extent = LoadLines(Lines, Buffer, Count, Swap);
+    const std::int32_t Extent = LoadLines(Lines, Buffer, Count, Swap, true);
     File.Close();
     return Extent;
 }
@@ -86,16 +86,45 @@ std::int32_t TSRecord::ReadSREText(std::string_view Text, std::uint8_t* Buffer, 
 {
     FCurrentFileName.clear();
     TLineReader Lines(Text);
-    return LoadLines(Lines, Buffer, Count, Swap);
+    return LoadLines(Lines, Buffer, Count, Swap, true);
 }
 
-std::int32_t TSRecord::LoadLines(TLineReader& Lines, std::uint8_t* Buffer, std::int32_t Count, bool Swap)
+std::int32_t TSRecord::ReferenceReadSREText(std::string_view Text, std::uint8_t* Buffer, std::int32_t Count,
+                                            bool Swap)
+{
+    FCurrentFileName.clear();
+    TLineReader Lines(Text);
+    return LoadLines(Lines, Buffer, Count, Swap, false);
+}
+
+std::int32_t TSRecord::LoadLines(TLineReader& Lines, std::uint8_t* Buffer, std::int32_t Count, bool Swap,
+                                 bool TakeWholeLines)
 {
     TLineCounter LineNumber(FCurrentLine);
     TLineDecoder Decoder(*this, Buffer, Count);
+    const auto Accepted = [&](std::string_view Line) {
+        if (OnRecordLoaded)
+            OnRecordLoaded(this, Decoder.RecordOf(Line));
+        if (OnProgress)
+            OnProgress(this, Decoder.Extent());
+    };
 
     std::string_view Line;
-    while (Lines.Next(Line)) {
+    for (;;) {
+        if (TakeWholeLines) {
+            // Straight from the block while the lines are plain data records;
+            // the first other line goes the long way below.
+            const std::string_view Text = Lines.Unread();
+            std::size_t Taken = 0;
+            while (const std::size_t Length = Decoder.TakeWholeLine(Text.substr(Taken))) {
+                LineNumber.Advance();
+                Accepted(Text.substr(Taken, Length));
+                Taken += Length;
+            }
+            Lines.Skip(Taken);
+        }
+        if (!Lines.Next(Line))
+            break;
         LineNumber.Advance();
         if (!IsRecordLine(Line))
             continue;
@@ -105,10 +134,7 @@ std::int32_t TSRecord::LoadLines(TLineReader& Lines, std::uint8_t* Buffer, std::
                 OnCheckSumError(this);
             Abort();
         }
-        if (OnRecordLoaded)
-            OnRecordLoaded(this, Decoder.RecordOf(Line));
-        if (OnProgress)
-            OnProgress(this, Decoder.Extent());
+        Accepted(Line);
     }
     if (Swap)
         SwapLoadedWords(Buffer, Decoder.Extent(), Count);
