@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BenchFiles.h"
@@ -86,6 +87,21 @@ void WriteRegions(benchmark::State& State, const TLayout& Layout)
     State.SetBytesProcessed(State.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(FileName)));
 }
 
+// The same text handed to OnWriteText instead of a file: the formatting alone.
+void FormatRegions(benchmark::State& State, const TLayout& Layout)
+{
+    const std::vector<std::uint8_t> Image = RandomImage(Layout.ImageSize);
+    TSRecord Record = QuietRecord();
+    std::int64_t Characters = 0;
+    Record.OnWriteText = [&Characters](TSRecord*, std::string_view Text) {
+        Characters += static_cast<std::int64_t>(Text.size());
+        benchmark::DoNotOptimize(Text.data());
+    };
+    for (auto _ : State)
+        WriteImage(Record, "unused.sre", Image, Layout);
+    State.SetBytesProcessed(Characters);
+}
+
 void SwapWords(benchmark::State& State)
 {
     std::vector<std::uint8_t> Buffer = RandomImage(kJ5.ImageSize);
@@ -136,8 +152,10 @@ BENCHMARK_CAPTURE(ReadSREFile, J5, kJ5)->Unit(benchmark::kMillisecond)->UseRealT
 BENCHMARK_CAPTURE(ReadTextOnly, J5, kJ5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(WriteRegions, J5, kJ5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(WriteTextOnly, J5, kJ5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(FormatRegions, J5, kJ5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(ReadSREFile, Z5, kZ5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(WriteRegions, Z5, kZ5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(FormatRegions, Z5, kZ5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(SwapWords)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
