@@ -38,8 +38,9 @@ inline __m128i DecodeSixteen(const char* Digits, __m128i& Flags) noexcept
     const __m128i AboveNine = _mm_cmpgt_epi8(Characters, _mm_set1_epi8('9'));
     const __m128i Nibbles = _mm_add_epi8(_mm_and_si128(Characters, _mm_set1_epi8(0x0F)),
                                          _mm_and_si128(AboveNine, _mm_set1_epi8(9)));
-    // A lane holds (first, second); its high byte becomes 16 * first + second.
-    return _mm_srli_epi16(_mm_or_si128(_mm_slli_epi16(Nibbles, 12), Nibbles), 8);
+    // A lane holds first + 256 * second; times 0x1001 its high byte becomes
+    // 16 * first + second.
+    return _mm_srli_epi16(_mm_mullo_epi16(Nibbles, _mm_set1_epi16(0x1001)), 8);
 }
 
 inline __m128i SumOfBytes(__m128i Sums, __m128i Bytes) noexcept

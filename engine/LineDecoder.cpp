@@ -8,62 +8,12 @@
 #include "EngineMessages.h"
 #include "ErrorBox.h"
 #include "HexDecoding.h"
-#include "HexDigits.h"
-#include "HexRuns.h"
+#include "RecordBytes.h"
 #include "SRecord.h"
 
-namespace {
-
-// S2 address of buffer offset 0.
-constexpr std::int64_t kS2AddressBase = 0x410000;
-
-std::uint32_t BigEndian(const std::uint8_t* Bytes, int Count) noexcept
-{
-    std::uint32_t Value = 0;
-    for (int Index = 0; Index < Count; ++Index)
-        Value = (Value << 8) | Bytes[Index];
-    return Value;
-}
-
-// Count bytes, 0 to 255, without a call for the usual lengths of 16 to 32:
-// two copies of sixteen that overlap in the middle.
-void CopyBytes(std::uint8_t* Destination, const std::uint8_t* Source, std::size_t Count) noexcept
-{
-    if (Count == 0)
-        return;  // Destination is null then
-    if (Count >= 16 && Count <= 32) {
-        std::memcpy(Destination, Source, 16);
-        std::memcpy(Destination + Count - 16, Source + Count - 16, 16);
-        return;
-    }
-    std::memcpy(Destination, Source, Count);
-}
-
-// The pairs of a record line from its count on. The full records of S3 and
-// S2 files get a decoder unrolled for their length.
-bool DecodeRecordPairs(const char* Digits, std::size_t Pairs, std::uint8_t* Out, unsigned& Sum) noexcept
-{
-    switch (Pairs) {
-    case 6 + 32: return HexRuns::Decode(Digits, 6 + 32, Out, Sum);
-    case 5 + 16: return HexRuns::Decode(Digits, 5 + 16, Out, Sum);
-    default: return HexRuns::Decode(Digits, Pairs, Out, Sum);
-    }
-}
-
-// The length of Text up to and with a line end at End; 0 when none is there.
-std::size_t LengthWithLineEndAt(std::string_view Text, std::size_t End) noexcept
-{
-    if (Text.size() > End && Text[End] == '\n')
-        return End + 1;
-    if (Text.size() > End + 1 && Text[End] == '\r' && Text[End + 1] == '\n')
-        return End + 2;
-    return 0;
-}
-
-}  // namespace
-
-TLineDecoder::TLineDecoder(TSRecord& Owner, std::uint8_t* Buffer, std::int32_t BufferSize) noexcept
-    : FOwner(Owner), FBuffer(Buffer), FBufferSize(BufferSize)
+TLineDecoder::TLineDecoder(TSRecord& Owner, std::uint8_t* Buffer, std::int32_t BufferSize,
+                           TStoredRuns& Stored) noexcept
+    : FOwner(Owner), FBuffer(Buffer), FBufferSize(BufferSize), FStored(Stored)
 {
 }
 
@@ -82,47 +32,6 @@ bool TLineDecoder::Decode(std::string_view Line)
     case '8': return DecodeS8();
     default: ErrorAbort(kInvalidSRecordFormat);
     }
-}
-
-std::size_t TLineDecoder::TakeWholeLine(std::string_view Text)
-{
-    if (Text.size() < 4 || (Text[0] != 'S' && Text[0] != 's'))
-        return 0;
-    const char Kind = Text[1];
-    if (Kind != '2' && Kind != '3')
-        return 0;
-    // The count byte and the bytes it counts, which end the line. A count
-    // below the address and checksum bytes would wrap round to a length far
-    // past the end of the line.
-    const unsigned Count = HexDigits::PairValue(Text[2], Text[3]);
-    if (Count > 0xFF || Count < (Kind == '3' ? 5u : 3u))
-        return 0;
-    const std::size_t Pairs = Count + 1;
-    const std::size_t Length = LengthWithLineEndAt(Text, 2 + 2 * Pairs);
-    unsigned Sum = 0;
-    if (Length == 0 || !DecodeRecordPairs(Text.data() + 2, Pairs, FBytes.data(), Sum))
-        return 0;
-
-    if (Kind == '3') {
-        // Count - 5 data bytes, checksum verified.
-        const auto Offset = static_cast<std::int32_t>(BigEndian(&FBytes[1], 4));
-        const std::size_t Stored = Count - 5;
-        if ((Sum & 0xFF) != 0xFF || !Fits(Offset, Stored))
-            return 0;
-        CopyBytes(BufferAt(Offset, Stored), &FBytes[5], Stored);
-        FExtent = Offset + static_cast<std::int32_t>(Stored);
-    } else {
-        // Count - 3 bytes: the data and the record's own checksum, unverified.
-        const std::int64_t Offset = std::int64_t{BigEndian(&FBytes[1], 3)} - kS2AddressBase;
-        const std::size_t Stored = Count - 3;
-        if (!ExtentHasRoomFor(Stored) || !Fits(Offset, Stored))
-            return 0;
-        CopyBytes(BufferAt(Offset, Stored), &FBytes[4], Stored);
-        FExtent += static_cast<std::int32_t>(Stored);
-    }
-    // As Decode leaves them, for RecordOf.
-    FPresent = FValid = FNext = Pairs;
-    return Length;
 }
 
 bool TLineDecoder::DecodeS0()
@@ -145,7 +54,7 @@ bool TLineDecoder::DecodeS2()
     if (TakeWholeS2())
         return true;
     const std::uint8_t Count = ReadHexByte();
-    const std::int64_t Offset = std::int64_t{ReadAddress(3)} - kS2AddressBase;
+    const std::int64_t Offset = std::int64_t{ReadAddress(3)} - RecordBytes::kS2AddressBase;
     // count - 3 bytes: the data and the record's own checksum.
     const std::size_t Length = static_cast<std::uint8_t>(Count - 3u);
     ReadBytesInto(ClaimS2Buffer(Offset, Length), Length);
@@ -176,8 +85,8 @@ bool TLineDecoder::TakeWholeS2()
     const std::size_t Length = static_cast<std::uint8_t>(FBytes[0] - 3u);
     if (FPresent < 4 + Length)
         return false;
-    const std::int64_t Offset = std::int64_t{BigEndian(&FBytes[1], 3)} - kS2AddressBase;
-    CopyBytes(ClaimS2Buffer(Offset, Length), &FBytes[4], Length);
+    const std::int64_t Offset = std::int64_t{RecordBytes::BigEndian(&FBytes[1], 3)} - RecordBytes::kS2AddressBase;
+    RecordBytes::CopyBytes(ClaimS2Buffer(Offset, Length), &FBytes[4], Length);
     FNext = std::min(FPresent, 5 + Length);
     FExtent += static_cast<std::int32_t>(Length);
     return true;
@@ -191,8 +100,8 @@ bool TLineDecoder::TakeWholeS3(bool& ChecksumMatched)
     const std::size_t Length = static_cast<std::uint8_t>(FBytes[0] - 5u);
     if (FValid < 6 + Length)
         return false;
-    const auto Offset = static_cast<std::int32_t>(BigEndian(&FBytes[1], 4));
-    CopyBytes(ClaimBuffer(Offset, Length), &FBytes[5], Length);
+    const auto Offset = static_cast<std::int32_t>(RecordBytes::BigEndian(&FBytes[1], 4));
+    RecordBytes::CopyBytes(ClaimBuffer(Offset, Length), &FBytes[5], Length);
     FNext = 6 + Length;
     FExtent = Offset + static_cast<std::int32_t>(Length);
     ChecksumMatched = ChecksumMatches();
@@ -230,11 +139,13 @@ TLoadedRecord TLineDecoder::RecordOf(std::string_view Line) const noexcept
     const char Kind = Line[1];
     switch (Kind) {
     case '2':
-        return {Kind, static_cast<std::int32_t>(std::int64_t{BigEndian(Address.data(), 3)} - kS2AddressBase),
+        return {Kind,
+                static_cast<std::int32_t>(std::int64_t{RecordBytes::BigEndian(Address.data(), 3)} -
+                                          RecordBytes::kS2AddressBase),
                 static_cast<std::uint8_t>(Pair(0) - 3u), CountedBytesSumToFF()};
     case '3':  // refused by the loader when its checksum fails
-        return {Kind, static_cast<std::int32_t>(BigEndian(Address.data(), 4)), static_cast<std::uint8_t>(Pair(0) - 5u),
-                true};
+        return {Kind, static_cast<std::int32_t>(RecordBytes::BigEndian(Address.data(), 4)),
+                static_cast<std::uint8_t>(Pair(0) - 5u), true};
     default:
         return {Kind, 0, 0, CountedBytesSumToFF()};
     }
@@ -308,14 +219,15 @@ std::uint8_t* TLineDecoder::ClaimBuffer(std::int64_t Offset, std::size_t Length,
 {
     if (!Fits(Offset, Length))
         RefuseRecord(Offset + AddressOfZero);
+    FStored.Claimed(static_cast<std::size_t>(Offset), Length);
     return BufferAt(Offset, Length);
 }
 
 std::uint8_t* TLineDecoder::ClaimS2Buffer(std::int64_t Offset, std::size_t Length)
 {
     if (!ExtentHasRoomFor(Length))
-        RefuseRecord(Offset + kS2AddressBase);
-    return ClaimBuffer(Offset, Length, kS2AddressBase);
+        RefuseRecord(Offset + RecordBytes::kS2AddressBase);
+    return ClaimBuffer(Offset, Length, RecordBytes::kS2AddressBase);
 }
 
 void TLineDecoder::RefuseRecord(std::int64_t Address)

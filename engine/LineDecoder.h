@@ -13,10 +13,12 @@
 #include <string_view>
 
 #include "SRecord.h"
+#include "StoredRuns.h"
 
 class TLineDecoder {
 public:
-    TLineDecoder(TSRecord& Owner, std::uint8_t* Buffer, std::int32_t BufferSize) noexcept;
+    // Every byte stored is noted in Stored first.
+    TLineDecoder(TSRecord& Owner, std::uint8_t* Buffer, std::int32_t BufferSize, TStoredRuns& Stored) noexcept;
 
     // Decodes Line, whose first character is S or s. False when the record's
     // checksum does not match. Shows "Incorrect byte value." or "Invalid
@@ -43,6 +45,10 @@ private:
     bool DecodeS3();
     bool DecodeS7();
     bool DecodeS8();
+
+    // The record of Text, of kind '2' or '3' and Count at least its address
+    // and checksum bytes, for TakeWholeLine.
+    std::size_t TakeRecord(std::string_view Text, char Kind, unsigned Count);
 
     // The data record whose every pair is on the line and well formed, read
     // straight from the decoded bytes; false when the line is not so.
@@ -72,6 +78,7 @@ private:
     std::uint8_t* FBuffer;
     std::int32_t FBufferSize;
     std::int32_t FExtent = 0;
+    TStoredRuns& FStored;
 
     // The most byte pairs any decoder reads: count, 4 address bytes, 255
     // data bytes and the checksum of an S3 record.
