@@ -25,14 +25,10 @@ public:
     // the end of the file. Read failures pass on as EInOutError.
     bool Next(std::string_view& Line);
 
-    // The rest of the block from the next line on, to take whole lines from
-    // in place; empty while a line that started in the block before is
-    // still open. Skip(Length) passes the first Length characters, which
-    // must end with a line end.
-    std::string_view Unread() const noexcept
-    {
-        return FCarrying ? std::string_view() : std::string_view(FNext, static_cast<std::size_t>(FEnd - FNext));
-    }
+    // The rest of the current block from the next line on (between calls of
+    // Next no line is open), to take whole lines from in place. Skip(Length)
+    // passes its first Length characters, which must end with a line end.
+    std::string_view Unread() const noexcept { return {FNext, static_cast<std::size_t>(FEnd - FNext)}; }
     void Skip(std::size_t Length) noexcept { FNext += Length; }
 
 private:
