@@ -115,7 +115,10 @@ inline unsigned EncodeSse2(const std::uint8_t* Bytes, std::size_t Count, char* O
         StoreSixteen(Out + 2 * Done, DigitCharacters(_mm_unpacklo_epi8(High, Lower)));
         StoreSixteen(Out + 2 * Done + 16, DigitCharacters(_mm_unpackhi_epi8(High, Lower)));
     }
-    return SumOfLanes(Sums) + EncodeWordwise(Bytes + Done, Count - Done, Out + 2 * Done, ReverseEachWord);
+    const unsigned Sum = SumOfLanes(Sums);
+    if (Done == Count)
+        return Sum;
+    return Sum + EncodeWordwise(Bytes + Done, Count - Done, Out + 2 * Done, ReverseEachWord);
 }
 
 }  // namespace HexRuns

@@ -45,13 +45,18 @@ inline char* FormatDataRecord(char* Out, char Kind, int Width, std::uint32_t Add
 
 }  // namespace
 
+// The full records, nearly all of a file, get code of their own length.
 char* FormatS3Record(char* Out, std::uint32_t Address, const std::uint8_t* Data, std::size_t Count) noexcept
 {
+    if (Count == kS3DataBytes)
+        return FormatDataRecord(Out, '3', 4, Address, Data, kS3DataBytes, true);
     return FormatDataRecord(Out, '3', 4, Address, Data, Count, true);
 }
 
 char* FormatS2Record(char* Out, std::uint32_t Address, const std::uint8_t* Data, std::size_t Count) noexcept
 {
+    if (Count == kS2DataBytes)
+        return FormatDataRecord(Out, '2', 3, Address, Data, kS2DataBytes, false);
     return FormatDataRecord(Out, '2', 3, Address, Data, Count, false);
 }
 
