@@ -46,9 +46,10 @@ private:
     bool DecodeS7();
     bool DecodeS8();
 
-    // The record of Text, of kind '2' or '3' and Count at least its address
-    // and checksum bytes, for TakeWholeLine.
-    std::size_t TakeRecord(std::string_view Text, char Kind, unsigned Count);
+    // For TakeWholeLine: what a record of Count whose pairs are decoded
+    // stores, when the line is to be taken.
+    std::size_t KeepS3(unsigned Count, unsigned Sum, std::size_t Length);
+    std::size_t KeepS2(unsigned Count, std::size_t Length);
 
     // The data record whose every pair is on the line and well formed, read
     // straight from the decoded bytes; false when the line is not so.

@@ -31,6 +31,7 @@ void TStoredRuns::FillTheRest() noexcept
 void TStoredRuns::Open(std::size_t Index) noexcept
 {
     FOpen = Index;
+    FOpenBegin = FRuns[Index].Begin;
     FOpenEnd = FRuns[Index].End;
     // A record that reaches the next run merges with it the long way.
     FOpenLimit = Index + 1 < FCount ? FRuns[Index + 1].Begin : FSize + 1;

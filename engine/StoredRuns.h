@@ -5,6 +5,7 @@
 // stored bytes are not written twice. Records come in ascending order in
 // nearly every file, so a record usually just lengthens the run before it.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -26,12 +27,14 @@ public:
     {
         if (!FFill)
             return;
-        // Most records go on where the one before ended.
-        if (Offset == FOpenEnd && Offset + Length < FOpenLimit) {
-            FOpenEnd = Offset + Length;
+        // Most records go on where the one before ended, or from just before
+        // (an S2 record's checksum byte, which the next record's data replaces).
+        const std::size_t End = Offset + Length;
+        if (Offset >= FOpenBegin && Offset <= FOpenEnd && End < FOpenLimit) {
+            FOpenEnd = std::max(FOpenEnd, End);
             return;
         }
-        Add(Offset, Offset + Length);
+        Add(Offset, End);
     }
 
     // Bytes [Offset, Offset + Length) are about to be stored, but the store
@@ -64,6 +67,7 @@ private:
     std::array<TRun, kMostRuns> FRuns{};
     std::size_t FCount = 0;
     std::size_t FOpen = 0;
-    std::size_t FOpenEnd = 1;    // no run open: no offset is 1 past a run's end ...
+    std::size_t FOpenBegin = 1;  // no run open: no offset lies in [1, 0] ...
+    std::size_t FOpenEnd = 0;
     std::size_t FOpenLimit = 0;  // ... and nothing ends below 0
 };

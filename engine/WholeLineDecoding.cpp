@@ -21,17 +21,6 @@ bool StartsWith(std::string_view Text, const char (&Head)[5]) noexcept
     return Text.size() >= 4 && std::memcmp(Text.data(), Head, 4) == 0;
 }
 
-// The pairs of a record line from its count on; those of the full records
-// are decoded by code unrolled for their length.
-bool DecodeRecordPairs(const char* Digits, std::size_t Pairs, std::uint8_t* Out, unsigned& Sum) noexcept
-{
-    switch (Pairs) {
-    case kFullS3Count + 1: return HexRuns::Decode(Digits, kFullS3Count + 1, Out, Sum);
-    case kFullS2Count + 1: return HexRuns::Decode(Digits, kFullS2Count + 1, Out, Sum);
-    default: return HexRuns::Decode(Digits, Pairs, Out, Sum);
-    }
-}
-
 // The length of Text up to and with a line end at End; 0 when none is there.
 std::size_t LengthWithLineEndAt(std::string_view Text, std::size_t End) noexcept
 {
@@ -44,54 +33,67 @@ std::size_t LengthWithLineEndAt(std::string_view Text, std::size_t End) noexcept
 
 }  // namespace
 
-std::size_t TLineDecoder::TakeWholeLine(std::string_view Text)
+// What the two kinds of data record store of their decoded pairs, when the
+// line decoder would take them without a word; otherwise 0. Length is the
+// line's, returned when it is taken.
+inline std::size_t TLineDecoder::KeepS3(unsigned Count, unsigned Sum, std::size_t Length)
 {
-    if (Text.size() < 4)
+    // Count - 5 data bytes, checksum verified.
+    const auto Offset = static_cast<std::int32_t>(RecordBytes::BigEndian(&FBytes[1], 4));
+    const std::size_t DataLength = Count - 5;
+    if ((Sum & 0xFF) != 0xFF || !Fits(Offset, DataLength))
         return 0;
-    // The full records, which make up nearly all of a file, are told at once.
-    char Kind = '3';
-    unsigned Count = kFullS3Count;
-    if (!StartsWith(Text, "S325")) {
-        Kind = Text[1];
-        Count = HexDigits::PairValue(Text[2], Text[3]);
-        // A count below the address and checksum bytes would wrap round to
-        // a length far past the end of the line.
-        if ((Text[0] != 'S' && Text[0] != 's') || (Kind != '2' && Kind != '3') || Count > 0xFF ||
-            Count < (Kind == '3' ? 5u : 3u))
-            return 0;
-    }
-    return TakeRecord(Text, Kind, Count);
+    FStored.Stored(static_cast<std::size_t>(Offset), DataLength);
+    RecordBytes::CopyBytes(BufferAt(Offset, DataLength), &FBytes[5], DataLength);
+    FExtent = Offset + static_cast<std::int32_t>(DataLength);
+    // As Decode leaves them, for RecordOf.
+    FPresent = FValid = FNext = Count + 1;
+    return Length;
 }
 
-std::size_t TLineDecoder::TakeRecord(std::string_view Text, char Kind, unsigned Count)
+inline std::size_t TLineDecoder::KeepS2(unsigned Count, std::size_t Length)
+{
+    // Count - 3 bytes: the data and the record's own checksum, unverified.
+    const std::int64_t Offset = std::int64_t{RecordBytes::BigEndian(&FBytes[1], 3)} - RecordBytes::kS2AddressBase;
+    const std::size_t DataLength = Count - 3;
+    if (!ExtentHasRoomFor(DataLength) || !Fits(Offset, DataLength))
+        return 0;
+    FStored.Stored(static_cast<std::size_t>(Offset), DataLength);
+    RecordBytes::CopyBytes(BufferAt(Offset, DataLength), &FBytes[4], DataLength);
+    FExtent += static_cast<std::int32_t>(DataLength);
+    FPresent = FValid = FNext = Count + 1;
+    return Length;
+}
+
+std::size_t TLineDecoder::TakeWholeLine(std::string_view Text)
 {
     // The count byte and the bytes it counts end the line.
-    const std::size_t Pairs = Count + 1;
-    const std::size_t Length = LengthWithLineEndAt(Text, 2 + 2 * Pairs);
+    const auto LengthOf = [Text](unsigned Count) { return LengthWithLineEndAt(Text, 4 + 2 * std::size_t{Count}); };
     unsigned Sum = 0;
-    if (Length == 0 || !DecodeRecordPairs(Text.data() + 2, Pairs, FBytes.data(), Sum))
-        return 0;
-
-    if (Kind == '3') {
-        // Count - 5 data bytes, checksum verified.
-        const auto Offset = static_cast<std::int32_t>(RecordBytes::BigEndian(&FBytes[1], 4));
-        const std::size_t DataLength = Count - 5;
-        if ((Sum & 0xFF) != 0xFF || !Fits(Offset, DataLength))
-            return 0;
-        FStored.Stored(static_cast<std::size_t>(Offset), DataLength);
-        RecordBytes::CopyBytes(BufferAt(Offset, DataLength), &FBytes[5], DataLength);
-        FExtent = Offset + static_cast<std::int32_t>(DataLength);
-    } else {
-        // Count - 3 bytes: the data and the record's own checksum, unverified.
-        const std::int64_t Offset = std::int64_t{RecordBytes::BigEndian(&FBytes[1], 3)} - RecordBytes::kS2AddressBase;
-        const std::size_t DataLength = Count - 3;
-        if (!ExtentHasRoomFor(DataLength) || !Fits(Offset, DataLength))
-            return 0;
-        FStored.Stored(static_cast<std::size_t>(Offset), DataLength);
-        RecordBytes::CopyBytes(BufferAt(Offset, DataLength), &FBytes[4], DataLength);
-        FExtent += static_cast<std::int32_t>(DataLength);
+    // The full records, nearly all of a file, are told at once and decoded by
+    // code unrolled for their length.
+    if (StartsWith(Text, "S325")) {
+        const std::size_t Length = LengthOf(kFullS3Count);
+        return Length > 0 && HexRuns::Decode(Text.data() + 2, kFullS3Count + 1, FBytes.data(), Sum)
+                   ? KeepS3(kFullS3Count, Sum, Length)
+                   : 0;
     }
-    // As Decode leaves them, for RecordOf.
-    FPresent = FValid = FNext = Pairs;
-    return Length;
+    if (StartsWith(Text, "S214")) {
+        const std::size_t Length = LengthOf(kFullS2Count);
+        return Length > 0 && HexRuns::Decode(Text.data() + 2, kFullS2Count + 1, FBytes.data(), Sum)
+                   ? KeepS2(kFullS2Count, Length)
+                   : 0;
+    }
+    if (Text.size() < 4 || (Text[0] != 'S' && Text[0] != 's'))
+        return 0;
+    const char Kind = Text[1];
+    // A count below the address and checksum bytes would wrap round to a
+    // length far past the end of the line.
+    const unsigned Count = HexDigits::PairValue(Text[2], Text[3]);
+    if ((Kind != '2' && Kind != '3') || Count > 0xFF || Count < (Kind == '3' ? 5u : 3u))
+        return 0;
+    const std::size_t Length = LengthOf(Count);
+    if (Length == 0 || !HexRuns::Decode(Text.data() + 2, Count + 1, FBytes.data(), Sum))
+        return 0;
+    return Kind == '3' ? KeepS3(Count, Sum, Length) : KeepS2(Count, Length);
 }
