@@ -20,10 +20,7 @@ TAllocationFaultHook SetAllocationFaultHook(TAllocationFaultHook Hook)
 
 TImageBuffer::TImageBuffer(std::size_t Size) : TImageBuffer(Size, true) {}
 
-TImageBuffer TImageBuffer::Unfilled(std::size_t Size)
-{
-    return TImageBuffer(Size, false);
-}
+TImageBuffer::TImageBuffer(std::size_t Size, TUnfilled) : TImageBuffer(Size, false) {}
 
 TImageBuffer::TImageBuffer(std::size_t Size, bool Filled)
 {

@@ -16,7 +16,9 @@ public:
     explicit TImageBuffer(std::size_t Size);
     // The same without the fill: the bytes are unspecified until the owner
     // sets them, which saves writing those it sets twice.
-    static TImageBuffer Unfilled(std::size_t Size);
+    struct TUnfilled {};
+    static constexpr TUnfilled Unfilled{};
+    TImageBuffer(std::size_t Size, TUnfilled);
     ~TImageBuffer();
     TImageBuffer(const TImageBuffer&) = delete;
     TImageBuffer& operator=(const TImageBuffer&) = delete;
