@@ -33,4 +33,15 @@ inline void CopyBytes(std::uint8_t* Destination, const std::uint8_t* Source, std
     std::memcpy(Destination, Source, Count);
 }
 
+// The same in steps of sixteen from the start, then the rest: bytes that were
+// just stored sixteen at a time are each read where they were stored (a read
+// across two stores waits until both are done).
+inline void CopyInSixteens(std::uint8_t* Destination, const std::uint8_t* Source, std::size_t Count) noexcept
+{
+    for (; Count >= 16; Count -= 16, Destination += 16, Source += 16)
+        std::memcpy(Destination, Source, 16);
+    if (Count > 0)
+        std::memcpy(Destination, Source, Count);
+}
+
 }  // namespace RecordBytes

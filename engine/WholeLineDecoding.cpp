@@ -21,6 +21,28 @@ bool StartsWith(std::string_view Text, const char (&Head)[5]) noexcept
     return Text.size() >= 4 && std::memcmp(Text.data(), Head, 4) == 0;
 }
 
+// The pairs of a full S2 record from its count on: the count and address
+// (Head pairs), the data (Data pairs) and the checksum, each run decoded on
+// its own so that the stores of the bytes kept (data and checksum) land
+// exactly where the copy into the buffer then reads them: a load that
+// straddles two stores waits for both. The first run, eight pairs long,
+// takes in the first data pairs, which the second decodes again.
+bool DecodeFullRecord(const char* Digits, std::size_t Head, std::size_t Data, std::uint8_t* Out,
+                      unsigned& Sum) noexcept
+{
+    unsigned Unused = 0;
+    const char* Checksum = Digits + 2 * (Head + Data);
+    const unsigned ChecksumByte = HexDigits::PairValue(Checksum[0], Checksum[1]);
+    if (!HexRuns::Decode(Digits, 8, Out, Unused) || !HexRuns::Decode(Digits + 2 * Head, Data, Out + Head, Sum) ||
+        ChecksumByte > 0xFF)
+        return false;
+    Out[Head + Data] = static_cast<std::uint8_t>(ChecksumByte);
+    for (std::size_t Index = 0; Index < Head; ++Index)
+        Sum += Out[Index];
+    Sum += ChecksumByte;
+    return true;
+}
+
 // The length of Text up to and with a line end at End; 0 when none is there.
 std::size_t LengthWithLineEndAt(std::string_view Text, std::size_t End) noexcept
 {
@@ -44,7 +66,7 @@ inline std::size_t TLineDecoder::KeepS3(unsigned Count, unsigned Sum, std::size_
     if ((Sum & 0xFF) != 0xFF || !Fits(Offset, DataLength))
         return 0;
     FStored.Stored(static_cast<std::size_t>(Offset), DataLength);
-    RecordBytes::CopyBytes(BufferAt(Offset, DataLength), &FBytes[5], DataLength);
+    RecordBytes::CopyInSixteens(BufferAt(Offset, DataLength), &FBytes[5], DataLength);
     FExtent = Offset + static_cast<std::int32_t>(DataLength);
     // As Decode leaves them, for RecordOf.
     FPresent = FValid = FNext = Count + 1;
@@ -59,7 +81,7 @@ inline std::size_t TLineDecoder::KeepS2(unsigned Count, std::size_t Length)
     if (!ExtentHasRoomFor(DataLength) || !Fits(Offset, DataLength))
         return 0;
     FStored.Stored(static_cast<std::size_t>(Offset), DataLength);
-    RecordBytes::CopyBytes(BufferAt(Offset, DataLength), &FBytes[4], DataLength);
+    RecordBytes::CopyInSixteens(BufferAt(Offset, DataLength), &FBytes[4], DataLength);
     FExtent += static_cast<std::int32_t>(DataLength);
     FPresent = FValid = FNext = Count + 1;
     return Length;
@@ -80,7 +102,7 @@ std::size_t TLineDecoder::TakeWholeLine(std::string_view Text)
     }
     if (StartsWith(Text, "S214")) {
         const std::size_t Length = LengthOf(kFullS2Count);
-        return Length > 0 && HexRuns::Decode(Text.data() + 2, kFullS2Count + 1, FBytes.data(), Sum)
+        return Length > 0 && DecodeFullRecord(Text.data() + 2, 4, 16, FBytes.data(), Sum)
                    ? KeepS2(kFullS2Count, Length)
                    : 0;
     }
