@@ -153,7 +153,15 @@ TEST_P(WholeLineDecoding, FillsWhatItDoesNotStoreAsIfFilledBefore)
 
 const std::string kHeader = "S00600004844521B\r\n";
 const std::string kEnd = "S70500000000FA\r\n";
-const std::string kFull = Record('3', 0x100, RandomBytes(32));  // 32 data bytes at 0x100
+const std::string kFull = Record('3', 0x100, RandomBytes(32));             // 32 data bytes at 0x100
+const std::string kFullS2 = Record('2', 0x410100, RandomBytes(16)) + "\r\n";  // 16 at 0x100
+
+// Line with the character at At replaced.
+std::string Spoilt(std::string Line, std::size_t At, char Character = 'G')
+{
+    Line[At] = Character;
+    return Line;
+}
 
 // Lines that the shortcut must take, and lines it must leave to the line
 // decoder, each among full records that it takes.
@@ -179,6 +187,9 @@ INSTANTIATE_TEST_SUITE_P(
         TText{"BadDigitInData", Records('3', 0, 2) + kFull.substr(0, 30) + "G" + kFull.substr(31) + "\r\n"},
         TText{"BadDigitInCount", Records('3', 0, 2) + "S3G" + kFull.substr(3) + "\r\n"},
         TText{"BadDigitInChecksum", Records('3', 0, 2) + kFull.substr(0, kFull.size() - 1) + "g\r\n"},
+        TText{"S2BadDigitInAddress", Records('2', 0, 2, 16) + Spoilt(kFullS2, 7)},
+        TText{"S2BadDigitInData", Records('2', 0, 2, 16) + Spoilt(kFullS2, 25, ':')},
+        TText{"S2BadDigitInChecksum", Records('2', 0, 2, 16) + Spoilt(kFullS2, 43, 'g')},
         TText{"CutShort", Records('3', 0, 2) + kFull.substr(0, kFull.size() - 6) + "\r\n" + Records('3', 0x200, 1)},
         TText{"CharactersAfterTheChecksum", Records('3', 0, 2) + kFull + "  \r\n" + kFull + "X\r\n" +
                                                 Records('2', 0x300, 1, 16).insert(44, "12") +
