@@ -1,11 +1,10 @@
 #include "ConsoleHost.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <system_error>
 #include <utility>
 
 #include "ErrorBox.h"
+#include "FailureReason.h"
 
 TConsoleHost::TConsoleHost(std::ostream& Errors, bool ShowProgress) : FErrors(Errors)
 {
@@ -73,20 +72,8 @@ std::string TConsoleHost::FailingFile() const
 // " (why)" for the message Text being shown, or nothing.
 std::string TConsoleHost::Reason(const std::string& Text) const
 {
-    if (const int Cause = ErrorBoxCause())
-        return " (" + std::generic_category().message(Cause) + ")";
-    // The two failures of a load that the engine reports by event.
-    if (FRecord == nullptr || FRecord->CurrentLine() == 0)
-        return "";
-    if (Text == OutOfMemoryText) {
-        char Why[96];
-        std::snprintf(Why, sizeof Why, " (the record at 0x%08X does not fit in the image of %d bytes)",
-                      static_cast<unsigned>(FRecord->RefusedRecordAddress()), ImageBufferSize);
-        return Why;
-    }
-    if (Text == CheckSumErrorText && FRecord->CurrentLineCutShort())
-        return " (the line is shorter than its count says)";
-    return "";
+    const std::string Why = FailureReason(Text, ErrorBoxCause(), FRecord);
+    return Why.empty() ? Why : " (" + Why + ")";
 }
 
 void TConsoleHost::ConversionEnded(bool Succeeded)

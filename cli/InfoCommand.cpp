@@ -73,7 +73,7 @@ void PrintReport(std::ostream& Out, const std::string& Shown, const TImageReport
     PrintField(Out, "kind", KindName(Image.Kind));
     if (Image.Fault) {
         const TFault Fault = *Image.FirstFault();
-        PrintField(Out, "fault", (Fault.Line > 0 ? "line " + std::to_string(Fault.Line) + ": " : "") + Fault.Message);
+        PrintField(Out, "fault", (Fault.Line > 0 ? "line " + std::to_string(Fault.Line) + ": " : "") + FaultText(Fault));
         return;
     }
     if (SRecord) {
@@ -117,7 +117,8 @@ TJson JsonReport(const std::string& FileName, const TImageReport& Report)
     Json["intact"] = Whole && !Fault;
     Json["fault"] = !Fault ? TJson()
                            : TJson{{"line", Fault->Line > 0 ? TJson(Fault->Line) : TJson()},
-                                   {"message", Fault->Message}};
+                                   {"message", Fault->Message},
+                                   {"reason", Fault->Reason.empty() ? TJson() : TJson(Fault->Reason)}};
     const bool Described = SRecord && Whole;
     Json["header"] = Described ? TJson(Image.Header) : TJson();
     Json["start_address"] = Described ? TJson(Image.StartAddress) : TJson();

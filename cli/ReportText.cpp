@@ -14,7 +14,12 @@ void PrintFileMessage(std::ostream& Errors, const std::string& FileName, const T
     Errors << "tarnwick-cli: " << FileName;
     if (Fault.Line > 0)
         Errors << ':' << Fault.Line;
-    Errors << ": " << Fault.Message << '\n' << std::flush;
+    Errors << ": " << FaultText(Fault) << '\n' << std::flush;
+}
+
+std::string FaultText(const TFault& Fault)
+{
+    return Fault.Reason.empty() ? Fault.Message : Fault.Message + " (" + Fault.Reason + ")";
 }
 
 std::string RangeText(const TByteRange& Range)

@@ -13,6 +13,9 @@
 // "tarnwick-cli: FILE:LINE: text" for a line of an S-record file.
 void PrintFileMessage(std::ostream& Errors, const std::string& FileName, const TFault& Fault);
 
+// The fault's message and its reason: "File not found. (Permission denied)".
+std::string FaultText(const TFault& Fault);
+
 // "0x0012A0-0x0012A3": first and last offset of the range.
 std::string RangeText(const TByteRange& Range);
 

@@ -6,6 +6,7 @@
 #include "Abort.h"
 #include "CliCommands.h"
 #include "ErrorBox.h"
+#include "FailureReason.h"
 #include "FileOperands.h"
 #include "InspectionCommands.h"
 #include "OutputVerification.h"
@@ -23,24 +24,25 @@ constexpr std::size_t kMissingNamed = 3;
 // no size or layout to check.
 std::optional<TFault> VerifyFailure(const TImageReport& Report, bool KindGiven)
 {
+    constexpr const char* BadFormat = "Incorrect file format.";
     const TFirmwareImage& Image = Report.Image;
     if (std::optional<TFault> Fault = Image.FirstFault())
         return Fault;
     if (Image.Form == TFileForm::SRecord && Image.DataRecordCount() == 0)
-        return TFault{0, "Incorrect file format. (no data record)"};
+        return TFault{0, BadFormat, "no data record"};
     if (Image.Form == TFileForm::Binary && Image.ImageSize == 0)
-        return TFault{0, "Incorrect file format. (an empty file)"};
+        return TFault{0, BadFormat, "an empty file"};
     if (!KindGiven && Image.Kind == fkUnknown)
-        return TFault{0, "Incorrect file format. (no firmware kind has a file of " +
-                             CountText(Image.FileSize, "byte") + ")"};
+        return TFault{0, BadFormat, "no firmware kind has a file of " + CountText(Image.FileSize, "byte")};
     if (Report.Missing && !Report.Missing->empty())
-        return TFault{0, "Incomplete image. (no data record for " + RangeListText(*Report.Missing, kMissingNamed) +
-                             "; " + CountText(TotalLength(*Report.Missing), "byte") + " of " +
-                             std::string(KindName(Image.Kind)) + " missing)"};
+        return TFault{0, "Incomplete image.",
+                      "no data record for " + RangeListText(*Report.Missing, kMissingNamed) + "; " +
+                          CountText(TotalLength(*Report.Missing), "byte") + " of " +
+                          std::string(KindName(Image.Kind)) + " missing"};
     if (Image.Kind != fkUnknown && Image.ImageSize != BINSizes[Image.Kind])
-        return TFault{0, "Incorrect file format. (an image of " + CountText(Image.ImageSize, "byte") + "; " +
-                             std::string(KindName(Image.Kind)) + " has " +
-                             CountText(BINSizes[Image.Kind], "byte") + ")"};
+        return TFault{0, BadFormat,
+                      "an image of " + CountText(Image.ImageSize, "byte") + "; " +
+                          std::string(KindName(Image.Kind)) + " has " + CountText(BINSizes[Image.Kind], "byte")};
     return std::nullopt;
 }
 
@@ -71,15 +73,17 @@ int RunVerify(const TCliOptions& Options, std::ostream& Out, std::ostream& Error
 int VerifyConversionOutput(const TConversionRequest& Request, std::int32_t StartAddress, std::ostream& Errors)
 {
     const std::string& Output = Request.OutputName;
-    const TErrorBoxScope Route([&](const std::string& Text) { PrintFileMessage(Errors, Output, {0, Text}); });
+    const TErrorBoxScope Route([&](const std::string& Text) { 
+        PrintFileMessage(Errors, Output, {0, Text, FailureReason(Text, ErrorBoxCause(), nullptr)});
+    });
     try {
         if (ConversionOutputMatches(Request, StartAddress))
             return ExitSuccess;
-        PrintFileMessage(Errors, Output, {0, "Verification failed."});
+        PrintFileMessage(Errors, Output, {0, "Verification failed.", ""});
     } catch (const EAbort&) {
         // worded already
     } catch (const std::bad_alloc&) {
-        PrintFileMessage(Errors, Output, {0, OutOfMemoryText});
+        PrintFileMessage(Errors, Output, {0, OutOfMemoryText, ""});
     } catch (const std::exception& Error) {
         Errors << "tarnwick-cli: " << Error.what() << '\n';
     }

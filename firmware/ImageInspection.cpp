@@ -7,6 +7,7 @@
 #include "Abort.h"
 #include "ConversionDriver.h"
 #include "ErrorBox.h"
+#include "FailureReason.h"
 #include "InOutError.h"
 #include "RegionLayout.h"
 #include "SRecordLayout.h"
@@ -21,17 +22,20 @@ template <typename TAction>
 void CaptureFault(TFirmwareImage& Image, const TSRecord* Record, TAction&& Action)
 {
     std::optional<TFault> Fault;
-    const auto Note = [&](const std::string& Text) {
+    const auto NoteWithCause = [&](const std::string& Text, int Cause) {
         if (!Fault)
-            Fault = TFault{Record != nullptr ? Record->CurrentLine() : 0, Text};
+            Fault = TFault{Record != nullptr ? Record->CurrentLine() : 0, Text,
+                           FailureReason(Text, Cause, Record)};
     };
+    const auto Note = [&](const std::string& Text) { NoteWithCause(Text, ErrorBoxCause()); };
     const TErrorBoxScope Capture(Note);
     try {
         Action();
     } catch (const EAbort&) {
         Note("Operation aborted.");  // every abort here is worded first
     } catch (const EInOutError& Error) {
-        Note(Error.Operation == TIoOperation::Read ? "File read error." : "File write error.");
+        NoteWithCause(Error.Operation == TIoOperation::Read ? "File read error." : "File write error.",
+                      Error.ErrorCode);
     } catch (const std::bad_alloc&) {
         Note("Out of memory.");
     } catch (const std::exception& Error) {
@@ -211,7 +215,7 @@ TFirmwareImage LoadBinaryBytes(const TWholeFile& File, std::optional<TFirmwareKi
         Image.Form = TFileForm::Binary;
         Image.FileSize = static_cast<std::int64_t>(File.Size());
         Image.Kind = Kind.value_or(fkUnknown);
-        Image.Fault = TFault{0, "File too large."};
+        Image.Fault = TFault{0, "File too large.", ""};
         return Image;
     }
     if (!PrepareImage(Image, File, TFileForm::Binary, Kind))
@@ -280,7 +284,7 @@ std::optional<TFault> TFirmwareImage::FirstFault() const
 {
     // Reading stops at a fault, so every line found wrong before comes first.
     if (!ChecksumErrorLines.empty())
-        return TFault{ChecksumErrorLines.front(), CheckSumErrorText};
+        return TFault{ChecksumErrorLines.front(), CheckSumErrorText, ""};
     return Fault;
 }
 

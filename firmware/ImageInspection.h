@@ -36,6 +36,7 @@ struct TByteRange {
 struct TFault {
     std::int32_t Line = 0;
     std::string Message;
+    std::string Reason;  // why, where the system or the engine says: "Permission denied"
     bool operator==(const TFault&) const = default;
 };
 

@@ -330,7 +330,7 @@ TEST_F(InspectionCliTest, VerifyPassesOnlyWhatIsSafeToFlashAndSaysWhyNot)
         {"verify big.bin -k full", 1, "", "tarnwick-cli: big.bin: File too large.\n"},
         {"verify --form bin j5.sre", 1, "", "tarnwick-cli: j5.sre: File too large.\n"},
         {"verify --form=sre odd.bin -k unknown", 1, "", "tarnwick-cli: odd.bin: Incorrect file format. (no data record)\n"},
-        {"verify missing.sre", 1, "", "tarnwick-cli: missing.sre: File not found.\n"},
+        {"verify missing.sre", 1, "", "tarnwick-cli: missing.sre: File not found. (No such file or directory)\n"},
     });
     // SRecord's srec_info finds the same line wrong.
     EXPECT_EQ(Shell("srec_info z5-data.sre 2>&1 | grep -q 'z5-data.sre: 1001: checksum mismatch'"), 0);
@@ -355,7 +355,7 @@ TEST_F(InspectionCliTest, InfoShowsMissingBytesAndBadChecksumsAndFailsForEveryDa
     EXPECT_EQ(BadJson["intact"], false);
     EXPECT_EQ(BadJson["checksums_good"], false);
     EXPECT_EQ(BadJson["checksum_errors"], TJson::parse("[1001]"));
-    EXPECT_EQ(BadJson["fault"], TJson::parse(R"({"line": 1001, "message": "Check sum error."})"));
+    EXPECT_EQ(BadJson["fault"], TJson::parse(R"({"line": 1001, "message": "Check sum error.", "reason": null})"));
     EXPECT_EQ(BadJson["sha256"].get<std::string>().size(), 64u);  // the image sre2bin makes all the same
 
     const struct {
@@ -375,7 +375,7 @@ TEST_F(InspectionCliTest, InfoShowsMissingBytesAndBadChecksumsAndFailsForEveryDa
         EXPECT_EQ(Run.Errors, Case.Errors) << Case.Arguments;
     }
     EXPECT_EQ(TJson::parse(Cli("info --json missing.sre").Out)["fault"],
-              TJson::parse(R"({"line": null, "message": "File not found."})"));
+              TJson::parse(R"({"line": null, "message": "File not found.", "reason": "No such file or directory"})"));
 }
 
 TEST_F(InspectionCliTest, InfoPrintsTheHeaderAndSizeOfAnyFileReadably)
@@ -403,7 +403,7 @@ TEST_F(InspectionCliTest, DiffAnswersAsCmpDoes)
         {"diff short.bin long.bin", 1, "0x000003-0x000005  3 bytes (only in long.bin)\ntotal: 3 bytes in 1 range\n", ""},
         {"diff long.bin short.bin", 1, "0x000003-0x000005  3 bytes (only in long.bin)\ntotal: 3 bytes in 1 range\n", ""},
         {"diff s-first.bin s-first.sre", 0, "", ""},
-        {"diff missing.sre j5.sre", 2, "", "tarnwick-cli: missing.sre: File not found.\n"},
+        {"diff missing.sre j5.sre", 2, "", "tarnwick-cli: missing.sre: File not found. (No such file or directory)\n"},
         {"diff j5.sre broken.sre", 2, "", "tarnwick-cli: broken.sre:3: Check sum error.\n"},
         {"diff z5-data.sre z5.sre", 2, "", "tarnwick-cli: z5-data.sre:1001: Check sum error.\n"},
         // The images differ behind the first 4 MiB, which is all a conversion reads.

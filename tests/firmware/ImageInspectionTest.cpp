@@ -109,16 +109,17 @@ TEST(ImageInspectionTest, ReturnsTheFirstFaultWithItsLine)
         std::string Text;
         TFault Fault;
     } Cases[] = {
-        {"S00600004844521B\r\nS3090000000001020304E7\r\n", {2, "Check sum error."}},
-        {"\r\nS1030000FC\r\n", {2, "Invalid S-Record format."}},
-        {"S30500500000AA\r\n", {1, "Out of memory."}},
+        {"S00600004844521B\r\nS3090000000001020304E7\r\n", {2, "Check sum error.", ""}},
+        {"S30900000000010203\r\n", {1, "Check sum error.", "the line is shorter than its count says"}},
+        {"\r\nS1030000FC\r\n", {2, "Invalid S-Record format.", ""}},
+        {"S30500500000AA\r\n", {1, "Out of memory.", "the record at 0x00500000 does not fit in the image of 4194304 bytes"}},
     };
     for (const auto& Case : Cases) {
         WriteWholeFile(Folder / "in.sre", Case.Text);
         EXPECT_EQ(LoadImage(Folder / "in.sre", {}).Fault, Case.Fault) << Case.Text;
     }
     const TFirmwareImage Missing = LoadImage(Folder / "missing", {});
-    EXPECT_EQ(Missing.Fault, (TFault{0, "File not found."}));
+    EXPECT_EQ(Missing.Fault, (TFault{0, "File not found.", "No such file or directory"}));
     EXPECT_FALSE(Missing.Form);
 }
 
