@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BenchFiles.h"
@@ -76,6 +77,22 @@ void ReadSREFile(benchmark::State& State, const TLayout& Layout)
     State.SetBytesProcessed(State.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(FileName)));
 }
 
+// The same text loaded from memory (ReadSREText): the decoding alone.
+void LoadText(benchmark::State& State, const TLayout& Layout)
+{
+    const std::string& FileName = SRecordFileOf(Layout);
+    std::string Text(std::filesystem::file_size(FileName), '\0');
+    TFile File;
+    if (!File.Open(FileName, TFileMode::ReadOnly) || File.Read(Text.data(), Text.size()) != Text.size())
+        State.SkipWithError("cannot read");
+    File.Close();
+    std::vector<std::uint8_t> Buffer(kImageBufferSize, 0xFF);
+    TSRecord Record = QuietRecord();
+    for (auto _ : State)
+        benchmark::DoNotOptimize(Record.ReadSREText(Text, Buffer.data(), kImageBufferSize, Layout.S3Mode));
+    State.SetBytesProcessed(State.iterations() * static_cast<std::int64_t>(Text.size()));
+}
+
 void WriteRegions(benchmark::State& State, const TLayout& Layout)
 {
     const std::vector<std::uint8_t> Image = RandomImage(Layout.ImageSize);
@@ -84,6 +101,21 @@ void WriteRegions(benchmark::State& State, const TLayout& Layout)
     for (auto _ : State)
         WriteImage(Record, FileName, Image, Layout);
     State.SetBytesProcessed(State.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(FileName)));
+}
+
+// The same text handed to OnWriteText instead of a file: the formatting alone.
+void FormatRegions(benchmark::State& State, const TLayout& Layout)
+{
+    const std::vector<std::uint8_t> Image = RandomImage(Layout.ImageSize);
+    TSRecord Record = QuietRecord();
+    std::int64_t Characters = 0;
+    Record.OnWriteText = [&Characters](TSRecord*, std::string_view Text) {
+        Characters += static_cast<std::int64_t>(Text.size());
+        benchmark::DoNotOptimize(Text.data());
+    };
+    for (auto _ : State)
+        WriteImage(Record, "unused.sre", Image, Layout);
+    State.SetBytesProcessed(Characters);
 }
 
 void SwapWords(benchmark::State& State)
@@ -133,11 +165,15 @@ void WriteTextOnly(benchmark::State& State, const TLayout& Layout)
 
 // Wall-clock time: reading and writing files is part of the work.
 BENCHMARK_CAPTURE(ReadSREFile, J5, kJ5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(LoadText, J5, kJ5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(ReadTextOnly, J5, kJ5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(WriteRegions, J5, kJ5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(WriteTextOnly, J5, kJ5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(FormatRegions, J5, kJ5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(ReadSREFile, Z5, kZ5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(LoadText, Z5, kZ5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(WriteRegions, Z5, kZ5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(FormatRegions, Z5, kZ5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(SwapWords)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

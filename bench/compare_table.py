@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The table of bench/compare: medians over every round of hyperfine, the
-ratios peer/ours and ours/cp, peak memory, and the targets met or missed.
+ratios peer/ours and ours/floor (a dd copy of the S-record file), peak
+memory, and the targets met or missed.
 
 Usage: compare_table.py RESULTS_DIR
 RESULTS_DIR holds manifest.tsv (image, direction, command, peak RSS in KiB)
@@ -13,13 +14,13 @@ import sys
 from pathlib import Path
 
 OURS = "tarnwick-cli"
-FLOOR = "cp"
+FLOOR = "floor"
 PEERS = ("objcopy", "srec_cat", "srec_info")
-# Least speed-up over each peer, most time over cp, most memory of ours: for
-# the conversions, not for info.
+# Least speed-up over each peer (on J5 and Full), most time over the floor
+# (every image), most memory of ours: for the conversions, not for info.
 TARGET_SPEEDUP = {"objcopy": 4.0, "srec_cat": 15.0}
 TARGETED_DIRECTIONS = ("sre2bin", "bin2sre")
-TARGET_OVER_FLOOR = 2.0
+TARGET_OVER_FLOOR = 1.3
 TARGET_PEAK_MIB = 20.0
 TARGETED_IMAGES = ("J5", "Full")
 MEMORY_IMAGE = "Full"
@@ -42,7 +43,8 @@ def load(results):
 
 def main():
     groups = load(Path(sys.argv[1]))
-    header = f"{'image':<6}{'direction':<10}{'command':<14}{'median ms':>10}{'peer/ours':>11}{'ours/cp':>9}{'peak MiB':>10}"
+    header = (f"{'image':<6}{'direction':<10}{'command':<14}{'median ms':>10}{'peer/ours':>11}{'ours/floor':>11}"
+              f"{'peak MiB':>10}")
     print(header)
     print("-" * len(header))
     misses = []
@@ -50,7 +52,8 @@ def main():
     for (image, direction), commands in groups.items():
         medians = {name: statistics.median(c["times"]) for name, c in commands.items()}
         ours = medians[OURS]
-        targeted = image in TARGETED_IMAGES and direction in TARGETED_DIRECTIONS
+        conversion = direction in TARGETED_DIRECTIONS
+        targeted = image in TARGETED_IMAGES and conversion
         first = True
         for name, command in commands.items():
             peer_ratio = over_floor = ""
@@ -62,8 +65,8 @@ def main():
             if name == OURS:
                 ratio = ours / medians[FLOOR]
                 over_floor = f"{ratio:.2f}"
-                if targeted and ratio > TARGET_OVER_FLOOR:
-                    misses.append(f"{image} {direction}: ours/cp {ratio:.2f} > {TARGET_OVER_FLOOR:g}")
+                if conversion and ratio > TARGET_OVER_FLOOR:
+                    misses.append(f"{image} {direction}: ours/floor {ratio:.2f} > {TARGET_OVER_FLOOR:g}")
                 peak = command["rss"] / 1024
                 if image == MEMORY_IMAGE and direction in TARGETED_DIRECTIONS and peak > TARGET_PEAK_MIB:
                     misses.append(f"{image} {direction}: peak {peak:.1f} MiB > {TARGET_PEAK_MIB:g}")
@@ -74,13 +77,13 @@ def main():
                 if ratio > TARGET_OVER_CONVERSION:
                     misses.append(f"{check} > {TARGET_OVER_CONVERSION:g}")
             label = (f"{image:<6}{direction:<10}") if first else " " * 16
-            print(f"{label}{name:<14}{medians[name] * 1000:>10.1f}{peer_ratio:>11}{over_floor:>9}"
+            print(f"{label}{name:<14}{medians[name] * 1000:>10.1f}{peer_ratio:>11}{over_floor:>11}"
                   f"{command['rss'] / 1024:>10.1f}")
             first = False
     print()
     print(f"Targets on {' and '.join(TARGETED_IMAGES)}, both directions: objcopy/ours >= "
-          f"{TARGET_SPEEDUP['objcopy']:g}, srec_cat/ours >= {TARGET_SPEEDUP['srec_cat']:g}, "
-          f"ours/cp <= {TARGET_OVER_FLOOR:g}; peak memory on {MEMORY_IMAGE} <= {TARGET_PEAK_MIB:g} MiB; "
+          f"{TARGET_SPEEDUP['objcopy']:g}, srec_cat/ours >= {TARGET_SPEEDUP['srec_cat']:g}; every image, both "
+          f"directions: ours/floor <= {TARGET_OVER_FLOOR:g}; peak memory on {MEMORY_IMAGE} <= {TARGET_PEAK_MIB:g} MiB; "
           f"info and verify <= {TARGET_OVER_CONVERSION:g}x sre2bin of the same file")
     if inspections:
         print("Inspection: " + ", ".join(inspections))

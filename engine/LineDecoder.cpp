@@ -8,39 +8,12 @@
 #include "EngineMessages.h"
 #include "ErrorBox.h"
 #include "HexDecoding.h"
+#include "RecordBytes.h"
 #include "SRecord.h"
 
-namespace {
-
-// S2 address of buffer offset 0.
-constexpr std::int64_t kS2AddressBase = 0x410000;
-
-std::uint32_t BigEndian(const std::uint8_t* Bytes, int Count) noexcept
-{
-    std::uint32_t Value = 0;
-    for (int Index = 0; Index < Count; ++Index)
-        Value = (Value << 8) | Bytes[Index];
-    return Value;
-}
-
-// Count bytes, 0 to 255, without a call for the usual lengths of 16 to 32:
-// two copies of sixteen that overlap in the middle.
-void CopyBytes(std::uint8_t* Destination, const std::uint8_t* Source, std::size_t Count) noexcept
-{
-    if (Count == 0)
-        return;  // Destination is null then
-    if (Count >= 16 && Count <= 32) {
-        std::memcpy(Destination, Source, 16);
-        std::memcpy(Destination + Count - 16, Source + Count - 16, 16);
-        return;
-    }
-    std::memcpy(Destination, Source, Count);
-}
-
-}  // namespace
-
-TLineDecoder::TLineDecoder(TSRecord& Owner, std::uint8_t* Buffer, std::int32_t BufferSize) noexcept
-    : FOwner(Owner), FBuffer(Buffer), FBufferSize(BufferSize)
+TLineDecoder::TLineDecoder(TSRecord& Owner, std::uint8_t* Buffer, std::int32_t BufferSize,
+                           TStoredRuns& Stored) noexcept
+    : FOwner(Owner), FBuffer(Buffer), FBufferSize(BufferSize), FStored(Stored)
 {
 }
 
@@ -81,7 +54,7 @@ bool TLineDecoder::DecodeS2()
     if (TakeWholeS2())
         return true;
     const std::uint8_t Count = ReadHexByte();
-    const std::int64_t Offset = std::int64_t{ReadAddress(3)} - kS2AddressBase;
+    const std::int64_t Offset = std::int64_t{ReadAddress(3)} - RecordBytes::kS2AddressBase;
     // count - 3 bytes: the data and the record's own checksum.
     const std::size_t Length = static_cast<std::uint8_t>(Count - 3u);
     ReadBytesInto(ClaimS2Buffer(Offset, Length), Length);
@@ -112,8 +85,8 @@ bool TLineDecoder::TakeWholeS2()
     const std::size_t Length = static_cast<std::uint8_t>(FBytes[0] - 3u);
     if (FPresent < 4 + Length)
         return false;
-    const std::int64_t Offset = std::int64_t{BigEndian(&FBytes[1], 3)} - kS2AddressBase;
-    CopyBytes(ClaimS2Buffer(Offset, Length), &FBytes[4], Length);
+    const std::int64_t Offset = std::int64_t{RecordBytes::BigEndian(&FBytes[1], 3)} - RecordBytes::kS2AddressBase;
+    RecordBytes::CopyBytes(ClaimS2Buffer(Offset, Length), &FBytes[4], Length);
     FNext = std::min(FPresent, 5 + Length);
     FExtent += static_cast<std::int32_t>(Length);
     return true;
@@ -127,8 +100,8 @@ bool TLineDecoder::TakeWholeS3(bool& ChecksumMatched)
     const std::size_t Length = static_cast<std::uint8_t>(FBytes[0] - 5u);
     if (FValid < 6 + Length)
         return false;
-    const auto Offset = static_cast<std::int32_t>(BigEndian(&FBytes[1], 4));
-    CopyBytes(ClaimBuffer(Offset, Length), &FBytes[5], Length);
+    const auto Offset = static_cast<std::int32_t>(RecordBytes::BigEndian(&FBytes[1], 4));
+    RecordBytes::CopyBytes(ClaimBuffer(Offset, Length), &FBytes[5], Length);
     FNext = 6 + Length;
     FExtent = Offset + static_cast<std::int32_t>(Length);
     ChecksumMatched = ChecksumMatches();
@@ -166,11 +139,13 @@ TLoadedRecord TLineDecoder::RecordOf(std::string_view Line) const noexcept
     const char Kind = Line[1];
     switch (Kind) {
     case '2':
-        return {Kind, static_cast<std::int32_t>(std::int64_t{BigEndian(Address.data(), 3)} - kS2AddressBase),
+        return {Kind,
+                static_cast<std::int32_t>(std::int64_t{RecordBytes::BigEndian(Address.data(), 3)} -
+                                          RecordBytes::kS2AddressBase),
                 static_cast<std::uint8_t>(Pair(0) - 3u), CountedBytesSumToFF()};
     case '3':  // refused by the loader when its checksum fails
-        return {Kind, static_cast<std::int32_t>(BigEndian(Address.data(), 4)), static_cast<std::uint8_t>(Pair(0) - 5u),
-                true};
+        return {Kind, static_cast<std::int32_t>(RecordBytes::BigEndian(Address.data(), 4)),
+                static_cast<std::uint8_t>(Pair(0) - 5u), true};
     default:
         return {Kind, 0, 0, CountedBytesSumToFF()};
     }
@@ -224,19 +199,35 @@ bool TLineDecoder::ChecksumMatches() const noexcept
     return (SumOfBytes(FBytes.data(), FNext) & 0xFF) == 0xFF;
 }
 
+bool TLineDecoder::Fits(std::int64_t Offset, std::size_t Length) const noexcept
+{
+    return Offset >= 0 && Offset + static_cast<std::int64_t>(Length) <= FBufferSize;
+}
+
+bool TLineDecoder::ExtentHasRoomFor(std::size_t Length) const noexcept
+{
+    // The S2 extent is a running sum; it must stay a valid byte count.
+    return std::int64_t{FExtent} + static_cast<std::int64_t>(Length) <= FBufferSize;
+}
+
+std::uint8_t* TLineDecoder::BufferAt(std::int64_t Offset, std::size_t Length) const noexcept
+{
+    return Length == 0 ? nullptr : FBuffer + Offset;
+}
+
 std::uint8_t* TLineDecoder::ClaimBuffer(std::int64_t Offset, std::size_t Length, std::int64_t AddressOfZero)
 {
-    if (Offset < 0 || Offset + static_cast<std::int64_t>(Length) > FBufferSize)
+    if (!Fits(Offset, Length))
         RefuseRecord(Offset + AddressOfZero);
-    return Length == 0 ? nullptr : FBuffer + Offset;
+    FStored.Claimed(static_cast<std::size_t>(Offset), Length);
+    return BufferAt(Offset, Length);
 }
 
 std::uint8_t* TLineDecoder::ClaimS2Buffer(std::int64_t Offset, std::size_t Length)
 {
-    // The S2 extent is a running sum; it must stay a valid byte count.
-    if (std::int64_t{FExtent} + static_cast<std::int64_t>(Length) > FBufferSize)
-        RefuseRecord(Offset + kS2AddressBase);
-    return ClaimBuffer(Offset, Length, kS2AddressBase);
+    if (!ExtentHasRoomFor(Length))
+        RefuseRecord(Offset + RecordBytes::kS2AddressBase);
+    return ClaimBuffer(Offset, Length, RecordBytes::kS2AddressBase);
 }
 
 void TLineDecoder::RefuseRecord(std::int64_t Address)

@@ -13,16 +13,26 @@
 #include <string_view>
 
 #include "SRecord.h"
+#include "StoredRuns.h"
 
 class TLineDecoder {
 public:
-    TLineDecoder(TSRecord& Owner, std::uint8_t* Buffer, std::int32_t BufferSize) noexcept;
+    // Every byte stored is noted in Stored first.
+    TLineDecoder(TSRecord& Owner, std::uint8_t* Buffer, std::int32_t BufferSize, TStoredRuns& Stored) noexcept;
 
     // Decodes Line, whose first character is S or s. False when the record's
     // checksum does not match. Shows "Incorrect byte value." or "Invalid
     // S-Record format." and aborts silently on malformed text; raises
     // OnOutOfMemory and aborts silently for a record that does not fit the buffer.
     bool Decode(std::string_view Line);
+
+    // The shortcut for the lines that make up nearly every file: when Text
+    // starts with a data record line whose count matches its length, whose
+    // pairs are all well formed, whose checksum holds (S3) and which fits the
+    // buffer, stores it exactly as Decode would and returns the line's length
+    // with its line end (LF, or CR LF). Returns 0 for any other line, storing
+    // nothing, and Decode then takes it.
+    std::size_t TakeWholeLine(std::string_view Text);
 
     std::int32_t Extent() const noexcept { return FExtent; }
     // What Line, the line just decoded and accepted, stored: worked out from
@@ -36,6 +46,11 @@ private:
     bool DecodeS7();
     bool DecodeS8();
 
+    // For TakeWholeLine: what a record of Count whose pairs are decoded
+    // stores, when the line is to be taken.
+    std::size_t KeepS3(unsigned Count, unsigned Sum, std::size_t Length);
+    std::size_t KeepS2(unsigned Count, std::size_t Length);
+
     // The data record whose every pair is on the line and well formed, read
     // straight from the decoded bytes; false when the line is not so.
     bool TakeWholeS2();
@@ -48,6 +63,9 @@ private:
     // The checksum rule applied to the line's count byte and the bytes it
     // counts, whatever the record kind.
     bool CountedBytesSumToFF() const noexcept;
+    bool Fits(std::int64_t Offset, std::size_t Length) const noexcept;
+    bool ExtentHasRoomFor(std::size_t Length) const noexcept;
+    std::uint8_t* BufferAt(std::int64_t Offset, std::size_t Length) const noexcept;
     // Where a record of Length bytes at Offset is stored; refuses a record
     // that does not lie wholly inside the buffer. Offset 0 is AddressOfZero
     // in the record's own addresses.
@@ -61,6 +79,7 @@ private:
     std::uint8_t* FBuffer;
     std::int32_t FBufferSize;
     std::int32_t FExtent = 0;
+    TStoredRuns& FStored;
 
     // The most byte pairs any decoder reads: count, 4 address bytes, 255
     // data bytes and the checksum of an S3 record.

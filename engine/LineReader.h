@@ -25,6 +25,12 @@ public:
     // the end of the file. Read failures pass on as EInOutError.
     bool Next(std::string_view& Line);
 
+    // The rest of the current block from the next line on (between calls of
+    // Next no line is open), to take whole lines from in place. Skip(Length)
+    // passes its first Length characters, which must end with a line end.
+    std::string_view Unread() const noexcept { return {FNext, static_cast<std::size_t>(FEnd - FNext)}; }
+    void Skip(std::size_t Length) noexcept { FNext += Length; }
+
 private:
     bool Refill();
     void Carry(const char* First, const char* Last) noexcept;

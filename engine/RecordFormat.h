@@ -23,6 +23,11 @@ char* FormatS3Record(char* Out, std::uint32_t Address, const std::uint8_t* Data,
 // S2 record of Count (1 to 16) bytes, unswapped, at the 24-bit Address.
 char* FormatS2Record(char* Out, std::uint32_t Address, const std::uint8_t* Data, std::size_t Count) noexcept;
 
+// The plain forms of the two above, one byte at a time: the reference they
+// must match byte for byte, for tests and fuzz targets.
+char* ReferenceFormatS3Record(char* Out, std::uint32_t Address, const std::uint8_t* Data, std::size_t Count) noexcept;
+char* ReferenceFormatS2Record(char* Out, std::uint32_t Address, const std::uint8_t* Data, std::size_t Count) noexcept;
+
 // S0 record holding Name, of which at most its first 252 characters; an empty
 // name is written as one byte 00.
 char* FormatS0Record(char* Out, std::string_view Name) noexcept;

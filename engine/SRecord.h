@@ -12,12 +12,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 class TLineReader;
 class TSRecord;
+class TStoredRuns;
 
 using TNotifyEvent = std::function<void(TSRecord* Sender)>;
 using TProgressEvent = std::function<void(TSRecord* Sender, std::int32_t iValue)>;
@@ -75,11 +77,22 @@ public:
     // Reverses the byte order of every 32-bit word in the first RoundUpTo4(N) bytes.
     static void SwapWords(std::uint8_t* Buffer, std::int32_t N) noexcept;
 
+    // How the loader finds the buffer: filled by the caller beforehand (no
+    // fill, the default), or not yet filled, when the loader sets every byte
+    // that no record stores to Fill, also when the load fails. The buffer then
+    // ends as one filled beforehand would, without its stored bytes being
+    // written twice.
+    void SetUnstoredFill(std::optional<std::uint8_t> Fill) noexcept { FUnstoredFill = Fill; }
+
     // Loading (returns the loaded extent).
     std::int32_t ReadSREFile(const std::string& FileName, std::uint8_t* Buffer,
                              std::int32_t Count, bool Swap);
     // The same for the S-record text of a file already read into memory.
     std::int32_t ReadSREText(std::string_view Text, std::uint8_t* Buffer, std::int32_t Count, bool Swap);
+    // ReadSREText by the plain decoder alone, one line after the other and
+    // without the shortcut for whole record lines: the reference that a load
+    // must match byte for byte and event for event, for tests and fuzz targets.
+    std::int32_t ReferenceReadSREText(std::string_view Text, std::uint8_t* Buffer, std::int32_t Count, bool Swap);
 
     // Binary files.
     std::int32_t FileSizeOf(const std::string& FileName);
@@ -104,7 +117,8 @@ public:
 private:
     friend class TLineDecoder;  // notes the refused record's address
 
-    std::int32_t LoadLines(TLineReader& Lines, std::uint8_t* Buffer, std::int32_t Count, bool Swap);
+    std::int32_t LoadLines(TLineReader& Lines, TStoredRuns& Stored, std::uint8_t* Buffer, std::int32_t Count,
+                           bool Swap, bool TakeWholeLines);
 
     std::string FSRecordName;
     std::int32_t FStartAddress = 0;
@@ -112,4 +126,5 @@ private:
     std::string FCurrentFileName;
     std::uint32_t FRefusedRecordAddress = 0;
     bool FCurrentLineCutShort = false;
+    std::optional<std::uint8_t> FUnstoredFill;
 };

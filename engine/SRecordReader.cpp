@@ -8,6 +8,7 @@
 #include "LineDecoder.h"
 #include "LineReader.h"
 #include "SRecord.h"
+#include "StoredRuns.h"
 
 namespace {
 
@@ -24,6 +25,11 @@ std::size_t ReadBlockSizeFor(TFile& File)
     if (Length <= 0 || static_cast<std::uint64_t>(Length) >= kReadBlockSize)
         return kReadBlockSize;
     return static_cast<std::size_t>(Length);
+}
+
+std::size_t BufferLength(std::int32_t Count) noexcept
+{
+    return static_cast<std::size_t>(std::max(Count, 0));
 }
 
 bool IsRecordLine(std::string_view Line) noexcept
@@ -74,10 +80,11 @@ std::int32_t TSRecord::ReadSREFile(const std::string& FileName, std::uint8_t* Bu
                                    std::int32_t Count, bool Swap)
 {
     FCurrentFileName = FileName;
+    TStoredRuns Stored(Buffer, BufferLength(Count), FUnstoredFill);
     TFile File;
     OpenOrAbort(File, FileName, TFileMode::ReadOnly);
     TLineReader Lines(File, ReadBlockSizeFor(File));
-    const std::int32_t Extent = LoadLines(Lines, Buffer, Count, Swap);
+    const std::int32_t Extent = LoadLines(Lines, Stored, Buffer, Count, Swap, true);
     File.Close();
     return Extent;
 }
@@ -85,17 +92,48 @@ std::int32_t TSRecord::ReadSREFile(const std::string& FileName, std::uint8_t* Bu
 std::int32_t TSRecord::ReadSREText(std::string_view Text, std::uint8_t* Buffer, std::int32_t Count, bool Swap)
 {
     FCurrentFileName.clear();
+    TStoredRuns Stored(Buffer, BufferLength(Count), FUnstoredFill);
     TLineReader Lines(Text);
-    return LoadLines(Lines, Buffer, Count, Swap);
+    return LoadLines(Lines, Stored, Buffer, Count, Swap, true);
 }
 
-std::int32_t TSRecord::LoadLines(TLineReader& Lines, std::uint8_t* Buffer, std::int32_t Count, bool Swap)
+std::int32_t TSRecord::ReferenceReadSREText(std::string_view Text, std::uint8_t* Buffer, std::int32_t Count,
+                                            bool Swap)
+{
+    FCurrentFileName.clear();
+    TStoredRuns Stored(Buffer, BufferLength(Count), FUnstoredFill);
+    TLineReader Lines(Text);
+    return LoadLines(Lines, Stored, Buffer, Count, Swap, false);
+}
+
+std::int32_t TSRecord::LoadLines(TLineReader& Lines, TStoredRuns& Stored, std::uint8_t* Buffer, std::int32_t Count,
+                                 bool Swap, bool TakeWholeLines)
 {
     TLineCounter LineNumber(FCurrentLine);
-    TLineDecoder Decoder(*this, Buffer, Count);
+    TLineDecoder Decoder(*this, Buffer, Count, Stored);
+    const auto Accepted = [&](std::string_view Line) {
+        if (OnRecordLoaded)
+            OnRecordLoaded(this, Decoder.RecordOf(Line));
+        if (OnProgress)
+            OnProgress(this, Decoder.Extent());
+    };
 
     std::string_view Line;
-    while (Lines.Next(Line)) {
+    for (;;) {
+        if (TakeWholeLines) {
+            // Straight from the block while the lines are plain data records;
+            // the first other line goes the long way below.
+            const std::string_view Text = Lines.Unread();
+            std::size_t Taken = 0;
+            while (const std::size_t Length = Decoder.TakeWholeLine(Text.substr(Taken))) {
+                LineNumber.Advance();
+                Accepted(Text.substr(Taken, Length));
+                Taken += Length;
+            }
+            Lines.Skip(Taken);
+        }
+        if (!Lines.Next(Line))
+            break;
         LineNumber.Advance();
         if (!IsRecordLine(Line))
             continue;
@@ -105,11 +143,10 @@ std::int32_t TSRecord::LoadLines(TLineReader& Lines, std::uint8_t* Buffer, std::
                 OnCheckSumError(this);
             Abort();
         }
-        if (OnRecordLoaded)
-            OnRecordLoaded(this, Decoder.RecordOf(Line));
-        if (OnProgress)
-            OnProgress(this, Decoder.Extent());
+        Accepted(Line);
     }
+    // The swap takes in bytes behind the extent, which must hold the fill.
+    Stored.FillTheRest();
     if (Swap)
         SwapLoadedWords(Buffer, Decoder.Extent(), Count);
     return Decoder.Extent();

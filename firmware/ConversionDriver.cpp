@@ -1,5 +1,6 @@
 #include "ConversionDriver.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <new>
 #include <optional>
@@ -37,11 +38,14 @@ std::int32_t ProgressPosition(std::int32_t Value, std::int32_t Divisor)
 }
 
 // The image buffer of one conversion, published in the driver's FBuffer for
-// exactly as long as it lives.
+// exactly as long as it lives. It is not filled with 0xFF beforehand: the
+// load fills what it does not store, the binary read what lies behind the
+// image, so that once the input is in, the buffer is what a buffer filled
+// first would hold.
 class TBufferLease {
 public:
     TBufferLease(std::uint8_t*& Published, std::int32_t Size)
-        : FImage(static_cast<std::size_t>(Size)), FPublished(Published)
+        : FImage(static_cast<std::size_t>(Size), TImageBuffer::Unfilled), FPublished(Published)
     {
         FPublished = FImage.Data();
     }
@@ -117,6 +121,7 @@ private:
         // dangling link, may have become the file just created.
         RefuseSameFile();
         FDriver.FBufferSize = Record.ReadBinFile(FRequest.InputName, FDriver.FBuffer, FDriver.FBufferSize);
+        std::fill(FDriver.FBuffer + FDriver.FBufferSize, FDriver.FBuffer + ImageBufferSize, TImageBuffer::kFill);
         AppendImageRecords(Record, Written(), FDriver.FBuffer, FDriver.FBufferSize, FRequest.FirmwareKind,
                            FRequest.IgnoreFormat);
     }
@@ -141,6 +146,7 @@ TConversionDriver::TConversionDriver(THostServices Host)
     FRecord.OnProgress = [this](TSRecord* Sender, std::int32_t iValue) { FRecordProgress(Sender, iValue); };
     FRecord.OnCheckSumError = [this](TSRecord* Sender) { FRecordCheckSumError(Sender); };
     FRecord.OnOutOfMemory = [this](TSRecord* Sender) { FRecordOutOfMemory(Sender); };
+    FRecord.SetUnstoredFill(TImageBuffer::kFill);
 }
 
 void TConversionDriver::RunConversion(const TConversionRequest& Request)

@@ -159,14 +159,18 @@ std::vector<TByteRange> Uncovered(const std::vector<TByteRange>& Wanted, const s
     return Missing;
 }
 
-// Form, size and kind of the bytes of File, and an image buffer for them.
+// Form, size and kind of the bytes of File, and an image buffer for them,
+// not yet filled: the load fills what it does not store with 0xFF, as a
+// conversion's does.
 bool PrepareImage(TFirmwareImage& Image, const TWholeFile& File, TFileForm Form, std::optional<TFirmwareKind> Kind)
 {
     Image.Form = Form;
     Image.FileSize = static_cast<std::int64_t>(File.Size());
     Image.Kind = Kind ? *Kind : KindOfSize(Image.FileSize, Form == TFileForm::SRecord ? SRESizes : BINSizes);
-    CaptureFault(Image, nullptr,
-                 [&] { Image.Buffer = std::make_unique<TImageBuffer>(static_cast<std::size_t>(ImageBufferSize)); });
+    CaptureFault(Image, nullptr, [&] {
+        Image.Buffer =
+            std::make_unique<TImageBuffer>(static_cast<std::size_t>(ImageBufferSize), TImageBuffer::Unfilled);
+    });
     return !Image.Fault;
 }
 
@@ -176,6 +180,7 @@ TFirmwareImage LoadSRecordText(const TWholeFile& File, std::optional<TFirmwareKi
     if (!PrepareImage(Image, File, TFileForm::SRecord, Kind))
         return Image;
     TSRecord Record;
+    Record.SetUnstoredFill(TImageBuffer::kFill);
     std::vector<TByteRange> Ranges;
     std::vector<TByteRange> Covered;
     Record.OnRecordLoaded = [&](TSRecord* Sender, const TLoadedRecord& Loaded) {
@@ -215,8 +220,10 @@ TFirmwareImage LoadBinaryBytes(const TWholeFile& File, std::optional<TFirmwareKi
     }
     if (!PrepareImage(Image, File, TFileForm::Binary, Kind))
         return Image;
+    std::uint8_t* Buffer = Image.Buffer->Data();
     if (File.Size() > 0)
-        std::memcpy(Image.Buffer->Data(), File.Bytes().data(), File.Size());
+        std::memcpy(Buffer, File.Bytes().data(), File.Size());
+    std::fill(Buffer + File.Size(), Buffer + ImageBufferSize, TImageBuffer::kFill);
     Image.ImageSize = static_cast<std::int32_t>(File.Size());
     return Image;
 }

@@ -11,8 +11,6 @@ namespace {
 
 TAllocationFaultHook GAllocationFaultHook;
 
-constexpr std::uint8_t FillByte = 0xFF;
-
 }  // namespace
 
 TAllocationFaultHook SetAllocationFaultHook(TAllocationFaultHook Hook)
@@ -20,7 +18,11 @@ TAllocationFaultHook SetAllocationFaultHook(TAllocationFaultHook Hook)
     return std::exchange(GAllocationFaultHook, std::move(Hook));
 }
 
-TImageBuffer::TImageBuffer(std::size_t Size)
+TImageBuffer::TImageBuffer(std::size_t Size) : TImageBuffer(Size, true) {}
+
+TImageBuffer::TImageBuffer(std::size_t Size, TUnfilled) : TImageBuffer(Size, false) {}
+
+TImageBuffer::TImageBuffer(std::size_t Size, bool Filled)
 {
     if (GAllocationFaultHook && GAllocationFaultHook(Size))
         throw std::bad_alloc();
@@ -30,7 +32,8 @@ TImageBuffer::TImageBuffer(std::size_t Size)
     if (FData == nullptr)
         throw std::bad_alloc();
     FSize = Size;
-    std::memset(FData, FillByte, Size);
+    if (Filled)
+        std::memset(FData, kFill, Size);
 }
 
 TImageBuffer::~TImageBuffer()

@@ -47,6 +47,40 @@ TEST(LineReader, KeepsACarriageReturnOnlyBeforeTheLineFeed)
             << "block of " << BlockSize;
 }
 
+// Lines taken whole from the unread rest of a block, as the loader's
+// shortcut takes them, interleave with Next: each line comes once, in order.
+TEST(LineReader, LinesTakenInPlaceFromABlockComeOnceAndInOrder)
+{
+    std::string Text;
+    std::vector<std::string> Expected;
+    for (int Index = 0; Index < 60; ++Index) {
+        Expected.push_back(std::string(static_cast<std::size_t>(Index % 13), 'a' + static_cast<char>(Index % 26)));
+        Text += Expected.back() + (Index % 3 == 0 ? "\r\n" : "\n");
+    }
+    TTempDirectory Folder;
+    WriteWholeFile(Folder / "lines.txt", Text);
+    for (const std::size_t BlockSize : std::initializer_list<std::size_t>{1u, 5u, 16u, 17u, 100u, 4096u}) {
+        TFile File;
+        ASSERT_TRUE(File.Open(Folder / "lines.txt", TFileMode::ReadOnly));
+        TLineReader Reader(File, BlockSize);
+        std::vector<std::string> Lines;
+        for (std::string_view Line; Reader.Next(Line);) {
+            Lines.emplace_back(Line);
+            // Every other line of the block's rest, up to its LF, in place.
+            const std::string_view Rest = Reader.Unread();
+            const std::size_t LineFeed = Rest.find('\n');
+            if (Lines.size() % 2 == 1 && LineFeed != std::string_view::npos) {
+                std::string_view Taken = Rest.substr(0, LineFeed);
+                if (!Taken.empty() && Taken.back() == '\r')
+                    Taken.remove_suffix(1);
+                Lines.emplace_back(Taken);
+                Reader.Skip(LineFeed + 1);
+            }
+        }
+        EXPECT_EQ(Lines, Expected) << "block of " << BlockSize;
+    }
+}
+
 TEST(LineReader, AnEmptyFileHasNoLines)
 {
     TTempDirectory Folder;

@@ -500,6 +500,23 @@ TEST_F(ConversionDriverTest, SreToBinSwapsWordsForEveryKindButZ5AndFillsGapsWith
         EXPECT_EQ(SreToBin(Case.Text, Case.Kind), Case.Image) << Case.Name;
 }
 
+// The buffer is not filled first; what the binary does not cover is filled
+// once it is read, so that the writers see the buffer they always saw.
+TEST_F(ConversionDriverTest, BinToSreSeesTheImageFollowedBy0xFF)
+{
+    bool Checked = false;
+    FHost.DuringProcessMessages = [&] {
+        if (FDriver.FBuffer == nullptr || FDriver.FBufferSize != 4 || Checked)
+            return;
+        Checked = true;
+        const std::uint8_t* Buffer = FDriver.FBuffer;
+        EXPECT_EQ(std::string(Buffer, Buffer + 4), "1234");
+        EXPECT_TRUE(std::all_of(Buffer + 4, Buffer + ImageBufferSize, [](std::uint8_t Byte) { return Byte == 0xFF; }));
+    };
+    BinToSre("1234", fkUnknown, true);
+    EXPECT_TRUE(Checked);
+}
+
 TEST_F(ConversionDriverTest, TheStartAddressLoadedLastGoesIntoLaterEndRecords)
 {
     EXPECT_TRUE(BinToSre("1234", fkUnknown, true).ends_with("\r\nS70500000000FA\r\n"));
