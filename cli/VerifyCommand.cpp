@@ -73,7 +73,7 @@ int RunVerify(const TCliOptions& Options, std::ostream& Out, std::ostream& Error
 int VerifyConversionOutput(const TConversionRequest& Request, std::int32_t StartAddress, std::ostream& Errors)
 {
     const std::string& Output = Request.OutputName;
-    const TErrorBoxScope Route([&](const std::string& Text) { 
+    const TErrorBoxScope Route([&](const std::string& Text) {
         PrintFileMessage(Errors, Output, {0, Text, FailureReason(Text, ErrorBoxCause(), nullptr)});
     });
     try {

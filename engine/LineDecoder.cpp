@@ -86,7 +86,7 @@ bool TLineDecoder::TakeWholeS2()
     if (FPresent < 4 + Length)
         return false;
     const std::int64_t Offset = std::int64_t{RecordBytes::BigEndian(&FBytes[1], 3)} - RecordBytes::kS2AddressBase;
-    RecordBytes::CopyBytes(ClaimS2Buffer(Offset, Length), &FBytes[4], Length);
+    RecordBytes::CopyInSixteens(ClaimS2Buffer(Offset, Length), &FBytes[4], Length);
     FNext = std::min(FPresent, 5 + Length);
     FExtent += static_cast<std::int32_t>(Length);
     return true;
@@ -101,7 +101,7 @@ bool TLineDecoder::TakeWholeS3(bool& ChecksumMatched)
     if (FValid < 6 + Length)
         return false;
     const auto Offset = static_cast<std::int32_t>(RecordBytes::BigEndian(&FBytes[1], 4));
-    RecordBytes::CopyBytes(ClaimBuffer(Offset, Length), &FBytes[5], Length);
+    RecordBytes::CopyInSixteens(ClaimBuffer(Offset, Length), &FBytes[5], Length);
     FNext = 6 + Length;
     FExtent = Offset + static_cast<std::int32_t>(Length);
     ChecksumMatched = ChecksumMatches();

@@ -19,23 +19,10 @@ inline std::uint32_t BigEndian(const std::uint8_t* Bytes, int Count) noexcept
     return Value;
 }
 
-// Count bytes, 0 to 255, without a call for the usual lengths of 16 to 32:
-// two copies of sixteen that overlap in the middle.
-inline void CopyBytes(std::uint8_t* Destination, const std::uint8_t* Source, std::size_t Count) noexcept
-{
-    if (Count == 0)
-        return;  // Destination is null then
-    if (Count >= 16 && Count <= 32) {
-        std::memcpy(Destination, Source, 16);
-        std::memcpy(Destination + Count - 16, Source + Count - 16, 16);
-        return;
-    }
-    std::memcpy(Destination, Source, Count);
-}
-
-// The same in steps of sixteen from the start, then the rest: bytes that were
-// just stored sixteen at a time are each read where they were stored (a read
-// across two stores waits until both are done).
+// Count bytes, 0 to 255, in steps of sixteen from the start, then the rest:
+// bytes that were just stored sixteen at a time are each read where they were
+// stored (a read across two stores waits until both are done). Destination
+// may be null when Count is 0.
 inline void CopyInSixteens(std::uint8_t* Destination, const std::uint8_t* Source, std::size_t Count) noexcept
 {
     for (; Count >= 16; Count -= 16, Destination += 16, Source += 16)

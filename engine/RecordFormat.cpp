@@ -1,46 +1,18 @@
 #include "RecordFormat.h"
 
-#include <cstring>
-
-#include "HexDigits.h"
-#include "HexRuns.h"
 #include "RecordText.h"
 
 namespace {
-
-// "S", the kind and the count byte's digits; returns where the address goes.
-char* BeginRecord(char* Out, char Kind, unsigned Count) noexcept
-{
-    Out[0] = 'S';
-    Out[1] = Kind;
-    std::memcpy(Out + 2, HexDigits::ByteDigits[Count & 0xFF].data(), 2);
-    return Out + 4;
-}
-
-// The checksum of a record whose bytes sum to Sum, and the line end.
-char* FinishRecord(char* Out, unsigned Sum) noexcept
-{
-    std::memcpy(Out, HexDigits::ByteDigits[~Sum & 0xFF].data(), 2);
-    Out[2] = '\r';
-    Out[3] = '\n';
-    return Out + 4;
-}
 
 // A data record: count, the Width low bytes of Address (most significant
 // first), the data, checksum. Inline, so that each record kind gets its own.
 inline char* FormatDataRecord(char* Out, char Kind, int Width, std::uint32_t Address, const std::uint8_t* Data,
                               std::size_t Count, bool ReverseEachWord) noexcept
 {
-    unsigned Sum = static_cast<unsigned>(Count) + static_cast<unsigned>(Width) + 1;
-    Out = BeginRecord(Out, Kind, Sum);
-    for (int Shift = 8 * (Width - 1); Shift >= 0; Shift -= 8) {
-        const unsigned Byte = (Address >> Shift) & 0xFF;
-        std::memcpy(Out, HexDigits::ByteDigits[Byte].data(), 2);
-        Out += 2;
-        Sum += Byte;
-    }
-    Sum += HexRuns::Encode(Data, Count, Out, ReverseEachWord);
-    return FinishRecord(Out + 2 * Count, Sum);
+    TRecordText Text(Out, Kind, static_cast<unsigned>(Count) + static_cast<unsigned>(Width) + 1);
+    Text.Address(Address, Width);
+    Text.Run(Data, Count, ReverseEachWord);
+    return Text.Finish();
 }
 
 }  // namespace

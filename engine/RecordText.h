@@ -1,12 +1,14 @@
 #pragma once
-// One record line written field by field, one byte at a time, summing every
-// byte for the checksum: the header and end records, and the reference form
-// of the data records.
+// One record line written field by field, summing every byte for the
+// checksum: the data bytes of a record as one run, the other fields one byte
+// at a time.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "HexDigits.h"
+#include "HexRuns.h"
 
 class TRecordText {
 public:
@@ -23,6 +25,14 @@ public:
         std::memcpy(FOut, HexDigits::ByteDigits[Value & 0xFF].data(), 2);
         FOut += 2;
         FSum += Value;
+    }
+
+    // Count data bytes, many at a time (HexRuns), each whole word reversed
+    // when asked.
+    void Run(const std::uint8_t* Data, std::size_t Count, bool ReverseEachWord) noexcept
+    {
+        FSum += HexRuns::Encode(Data, Count, FOut, ReverseEachWord);
+        FOut += 2 * Count;
     }
 
     // The low Bytes bytes of Value, most significant first.
