@@ -22,24 +22,21 @@ bool StartsWith(std::string_view Text, const char (&Head)[5]) noexcept
 }
 
 // The pairs of a full S2 record from its count on: the count and address
-// (Head pairs), the data (Data pairs) and the checksum, each run decoded on
-// its own so that the stores of the bytes kept (data and checksum) land
-// exactly where the copy into the buffer then reads them: a load that
-// straddles two stores waits for both. The first run, eight pairs long,
-// takes in the first data pairs, which the second decodes again.
-bool DecodeFullRecord(const char* Digits, std::size_t Head, std::size_t Data, std::uint8_t* Out,
-                      unsigned& Sum) noexcept
+// (Head pairs), the data (Data pairs) and the checksum, each decoded on its
+// own so that the stores of the bytes kept (data and checksum) land exactly
+// where the copy into the buffer then reads them: a load that straddles two
+// stores waits for both. The first run is eight pairs long, for the vector
+// form, and takes in the first data pairs, which the second decodes again.
+// S2 checksums are not verified, so the sums that the runs give go unused.
+bool DecodeFullS2Record(const char* Digits, std::size_t Head, std::size_t Data, std::uint8_t* Out) noexcept
 {
     unsigned Unused = 0;
     const char* Checksum = Digits + 2 * (Head + Data);
     const unsigned ChecksumByte = HexDigits::PairValue(Checksum[0], Checksum[1]);
-    if (!HexRuns::Decode(Digits, 8, Out, Unused) || !HexRuns::Decode(Digits + 2 * Head, Data, Out + Head, Sum) ||
+    if (!HexRuns::Decode(Digits, 8, Out, Unused) || !HexRuns::Decode(Digits + 2 * Head, Data, Out + Head, Unused) ||
         ChecksumByte > 0xFF)
         return false;
     Out[Head + Data] = static_cast<std::uint8_t>(ChecksumByte);
-    for (std::size_t Index = 0; Index < Head; ++Index)
-        Sum += Out[Index];
-    Sum += ChecksumByte;
     return true;
 }
 
@@ -102,7 +99,7 @@ std::size_t TLineDecoder::TakeWholeLine(std::string_view Text)
     }
     if (StartsWith(Text, "S214")) {
         const std::size_t Length = LengthOf(kFullS2Count);
-        return Length > 0 && DecodeFullRecord(Text.data() + 2, 4, 16, FBytes.data(), Sum)
+        return Length > 0 && DecodeFullS2Record(Text.data() + 2, 4, 16, FBytes.data())
                    ? KeepS2(kFullS2Count, Length)
                    : 0;
     }
