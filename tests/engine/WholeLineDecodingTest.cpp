@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "EngineTestSupport.h"
+#include "RecordLines.h"
 
 namespace {
 
@@ -18,19 +19,8 @@ constexpr std::int32_t kBufferSize = 0x2000;
 // A record line with its count and checksum worked out.
 std::string Record(char Kind, std::uint32_t Address, const TBytes& Data, const char* Digits = "0123456789ABCDEF")
 {
-    const int AddressBytes = Kind == '2' ? 3 : 4;
-    TBytes Bytes{static_cast<std::uint8_t>(Data.size() + static_cast<std::size_t>(AddressBytes) + 1)};
-    for (int Shift = 8 * (AddressBytes - 1); Shift >= 0; Shift -= 8)
-        Bytes.push_back(static_cast<std::uint8_t>(Address >> Shift));
-    Bytes.insert(Bytes.end(), Data.begin(), Data.end());
-    unsigned Sum = 0;
-    for (const auto Byte : Bytes)
-        Sum += Byte;
-    Bytes.push_back(static_cast<std::uint8_t>(~Sum));
-    std::string Line = {'S', Kind};
-    for (const auto Byte : Bytes)
-        Line += {Digits[Byte >> 4], Digits[Byte & 0xF]};
-    return Line;
+    const std::string Bytes(Data.begin(), Data.end());
+    return RecordLine(std::string{'S', Kind}, Kind == '2' ? 3 : 4, Address, Bytes, Digits);
 }
 
 // Full records of Length data bytes from Offset on, one per line.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ConversionDriver.h"
+#include "RecordLines.h"
 #include "TestFiles.h"
 
 // The file's bytes, or nothing when it does not exist.
@@ -30,30 +31,6 @@ inline std::optional<std::string> ReadFileIfAny(const std::string& FileName)
     std::string Contents(static_cast<std::size_t>(Size), '\0');
     Stream.read(Contents.data(), static_cast<std::streamsize>(Contents.size()));
     return Contents;
-}
-
-// One S-record line with its checksum, without line end: Type 'S0', 'S2', 'S3',
-// 'S7' or 'S8', an address of AddressBytes bytes and the data bytes.
-inline std::string RecordLine(const char* Type, int AddressBytes, std::uint32_t Address,
-                              const std::string& Data)
-{
-    static constexpr char Digits[] = "0123456789ABCDEF";
-    std::string Line = Type;
-    unsigned Sum = 0;
-    auto Append = [&](unsigned Byte) {
-        Line += Digits[(Byte >> 4) & 0xF];
-        Line += Digits[Byte & 0xF];
-        Sum += Byte & 0xFF;
-    };
-    Append(static_cast<unsigned>(AddressBytes) + static_cast<unsigned>(Data.size()) + 1);
-    for (int Shift = 8 * (AddressBytes - 1); Shift >= 0; Shift -= 8)
-        Append(Address >> Shift);
-    for (const char Byte : Data)
-        Append(static_cast<unsigned char>(Byte));
-    const unsigned CheckSum = ~Sum & 0xFF;
-    Line += Digits[CheckSum >> 4];
-    Line += Digits[CheckSum & 0xF];
-    return Line;
 }
 
 // Size bytes of a fixed pattern that repeats only every 251 bytes.
