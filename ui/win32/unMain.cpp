@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -441,11 +442,15 @@ void TfmMain::HandleCommand(int Id, int Notification)
     }
 }
 
+std::array<HWND, 5> TfmMain::PushButtons() const
+{
+    return {btIFilename, btOFilename, btAbout, btConvert, btClose};
+}
+
 bool TfmMain::IsPushButton(HWND Control) const
 {
-    return Control != nullptr &&
-           (Control == btIFilename || Control == btOFilename || Control == btAbout ||
-            Control == btConvert || Control == btClose);
+    const std::array<HWND, 5> Buttons = PushButtons();
+    return Control != nullptr && std::find(Buttons.begin(), Buttons.end(), Control) != Buttons.end();
 }
 
 // As a dialog shows it: a push button with the focus is what Enter presses
@@ -454,7 +459,7 @@ void TfmMain::ShowDefaultButton()
 {
     const HWND Focus = ::GetFocus();
     const bool OnPushButton = IsPushButton(Focus);
-    for (HWND Button : {btIFilename, btOFilename, btAbout, btConvert, btClose}) {
+    for (HWND Button : PushButtons()) {
         const bool Default = OnPushButton ? Button == Focus : ::GetDlgCtrlID(Button) == FDefaultId;
         SetPushButtonKind(Button, Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
     }

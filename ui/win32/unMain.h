@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,6 +39,7 @@ private:
     void CreateControls();
     void LayOut(UINT Dpi);
     void HandleCommand(int Id, int Notification);
+    std::array<HWND, 5> PushButtons() const;
     bool IsPushButton(HWND Control) const;
     void ShowDefaultButton();
     void HandleActivate(bool Active);
