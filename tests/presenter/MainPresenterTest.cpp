@@ -409,6 +409,8 @@ struct TPositionCase {
     TEdges Applied;
 };
 
+// A position on the monitor is applied as it is, one off it is brought onto
+// the monitor (the rule itself: WindowPlacementTest).
 TEST_F(MainPresenterTest, StoredPositionIsReadWholeThenAppliedWithoutItsZeros)
 {
     const TPositionCase Cases[] = {
@@ -416,8 +418,11 @@ TEST_F(MainPresenterTest, StoredPositionIsReadWholeThenAppliedWithoutItsZeros)
         {"both", {{"Position/Top", 120}, {"Position/Left", 80}}, {80, 120}},
         {"top 0", {{"Position/Top", 0}, {"Position/Left", 90}}, {90, std::nullopt}},
         {"left 0", {{"Position/Top", 70}, {"Position/Left", 0}}, {std::nullopt, 70}},
-        {"negative", {{"Position/Top", -30}, {"Position/Left", -40}}, {-40, -30}},
-        {"off every screen", {{"Position/Top", 5000}, {"Position/Left", 6000}}, {6000, 5000}},
+        {"negative, the caption partly on the monitor", {{"Position/Top", -20}, {"Position/Left", -400}},
+         {-400, -20}},
+        {"off every screen", {{"Position/Top", 5000}, {"Position/Left", 6000}}, {1920 - 470, 1040 - 233}},
+        {"left of the monitor, top not stored", {{"Position/Left", -3000}}, {0, std::nullopt}},
+        {"below the monitor, left not stored", {{"Position/Top", 1100}}, {std::nullopt, 1040 - 233}},
     };
     for (const TPositionCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -441,7 +446,7 @@ TEST_F(MainPresenterTest, PositionIsAppliedOnTheFirstActivationOnlyAndStoredAtTh
     EXPECT_EQ(Window.View.Moves, (std::vector<TEdges>{TEdges{70, 60}}));
 
     Window.View.Calls.clear();
-    Window.View.Edges = {.Left = -33, .Top = 0};
+    Window.View.Frame.Frame = {-33, 0, 437, 233};
     Window.Presenter.FormDestroy();
     EXPECT_EQ(Window.View.Calls, (TStrings{"write Position/Top", "write Position/Left"}));
     EXPECT_EQ(Window.View.Store,
@@ -483,6 +488,56 @@ TEST_F(MainPresenterTest, DroppedFilesGoToTheOutputFieldOrAreTheInput)
         EXPECT_EQ(Window.View.Caption, Case.Caption);
         EXPECT_EQ(Window.View.Errors, Case.Errors);
         EXPECT_EQ(Window.View.ConvertEnabled, Case.ConvertEnabled);
+    }
+}
+
+struct TModalCase {
+    const char* Name;
+    std::function<void(TWindow&)> OpenModal;
+    std::string Input;  // "%s" stands for the J5 S-record file
+    std::string Output;
+    TStrings Errors;
+};
+
+// While a modal window is open the main window takes no input, and no
+// dropped file either, which its toolkit may still hand on: behind the input
+// dialog a J5 binary dropped on the window would switch the direction, and
+// the S-record file then chosen in the dialog would be refused.
+TEST_F(MainPresenterTest, FilesDroppedWhileAModalWindowIsOpenAreIgnored)
+{
+    const std::string J5Sre = FileOfSize("j5.sre", SRESizes[fkJ5]);
+    const std::string J5Bin = FileOfSize("j5.bin", BINSizes[fkJ5]);
+    const TModalCase Cases[] = {
+        {"input dialog", [&](TWindow& Window) { Window.ChooseInput(J5Sre); }, "%s", "", {}},
+        {"output dialog",
+         [](TWindow& Window) {
+             Window.View.SaveAnswers.push_back("out.bin");
+             Window.Presenter.acOFilenameExecute();
+         },
+         "", "out.bin", {}},
+        {"About", [](TWindow& Window) { Window.Presenter.KeyDown(TMainKey::CtrlA); }, "", "", {}},
+        {"error box", [](TWindow& Window) { Window.Presenter.KeyDown(TMainKey::CtrlC); }, "", "",
+         {"Please enter input file name."}},
+    };
+    for (const TModalCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TWindow Window;
+        bool Accepted = true;
+        Window.View.WhileModal = [&] {
+            Accepted = Window.Presenter.AcceptsDroppedFiles();
+            Window.Presenter.FileDropped(TDropTarget::Window, J5Bin);
+            Window.Presenter.FileDropped(TDropTarget::OutputField, J5Bin);
+        };
+
+        Case.OpenModal(Window);
+
+        EXPECT_FALSE(Accepted);
+        EXPECT_EQ(Window.Presenter.Direction(), DirectionSreToBin);
+        EXPECT_TRUE(Window.View.ShownDirections.empty());
+        EXPECT_EQ(Window.View.Input, Case.Input == "%s" ? J5Sre : Case.Input);
+        EXPECT_EQ(Window.View.Output, Case.Output);
+        EXPECT_EQ(Window.View.Errors, Case.Errors);
+        EXPECT_TRUE(Window.Presenter.AcceptsDroppedFiles());  // once it is closed
     }
 }
 

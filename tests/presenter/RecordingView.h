@@ -1,7 +1,8 @@
 #pragma once
 // A main window without a toolkit: it keeps what the presenter shows, answers
-// its dialogs from queues, keeps the settings store in a map, and plays the
-// user's part (typing, clicking the check box) through its public fields.
+// its dialogs from queues, keeps the settings store in a map, stands on one
+// 1920 x 1080 monitor, and plays the user's part (typing, clicking the check
+// box, acting while a modal window is open) through its public fields.
 
 #include <cstdint>
 #include <deque>
@@ -16,6 +17,20 @@
 #include "MainView.h"
 
 class TRecordingView {
+    // Body, run as a modal window: WhileModal runs once while it is open.
+    template <class TBody>
+    auto Modally(TBody Body)
+    {
+        ModalOpen = true;
+        if (WhileModal)
+            std::exchange(WhileModal, nullptr)();
+        struct TClose {
+            bool& Open;
+            ~TClose() { Open = false; }
+        } Closing{ModalOpen};
+        return Body();
+    }
+
 public:
     // Every service, bound to this view; Close asks Presenter, as a window's
     // close box would.
@@ -43,10 +58,11 @@ public:
             .SetControlsEnabled = [this](bool Enabled) { SetControlsEnabled(Enabled); },
             .SetProgress = [this](std::int32_t Position) { Progress.push_back(Position); },
             .ProcessMessages = [this] { ProcessMessages(); },
-            .ExecuteOpenDialog = [this] { return Answer(OpenAnswers); },
-            .ExecuteSaveDialog = [this] { return Answer(SaveAnswers); },
-            .ErrorBox = [this](const std::string& Text) { Errors.push_back(Text); },
-            .ShowAbout = [this] { ++AboutShown; },
+            .ModalWindowOpen = [this] { return ModalOpen; },
+            .ExecuteOpenDialog = [this] { return Modally([this] { return Answer(OpenAnswers); }); },
+            .ExecuteSaveDialog = [this] { return Modally([this] { return Answer(SaveAnswers); }); },
+            .ErrorBox = [this](const std::string& Text) { Modally([&] { Errors.push_back(Text); }); },
+            .ShowAbout = [this] { Modally([this] { ++AboutShown; }); },
             .Close = [this] { Closed = Closed || Presenter->FormCloseQuery(); },
             .PostClose = [this] { ClosePosted = true; },
             .ReadInteger = [this](const std::string& Section, const std::string& Name,
@@ -60,7 +76,8 @@ public:
                 Calls.push_back("write " + Section + "/" + Name);
                 Store[Section + "/" + Name] = Value;
             },
-            .WindowEdges = [this] { return Edges; },
+            .WindowFrame = [this] { return Frame; },
+            .Monitors = [this] { return Monitors; },
             .MoveWindow = [this](std::optional<std::int32_t> Left, std::optional<std::int32_t> Top) {
                 Calls.push_back("move");
                 Moves.emplace_back(Left, Top);
@@ -94,13 +111,18 @@ public:
     bool ClosePosted = false;
 
     std::map<std::string, std::int32_t> Store;  // "Position/Top"
-    TWindowEdges Edges;
+    // A 470 x 233 window with a 30-pixel caption, centred on the monitor.
+    TWindowFrame Frame{.Frame = {725, 403, 1195, 636}, .CaptionHeight = 30};
+    std::vector<TMonitorAreas> Monitors{{.Monitor = {0, 0, 1920, 1080}, .WorkArea = {0, 0, 1920, 1040}}};
     std::vector<std::pair<std::optional<std::int32_t>, std::optional<std::int32_t>>> Moves;
     std::vector<std::string> Calls;  // store reads and writes and moves, in order
 
     // Run once from the pending-messages pass while the window is locked,
     // as the user's input during a conversion would be.
     std::function<void()> DuringConversion;
+    // Run once while the next modal window is open.
+    std::function<void()> WhileModal;
+    bool ModalOpen = false;
 
 private:
     static std::optional<std::string> Answer(std::deque<std::optional<std::string>>& Answers)

@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <utility>
 
 #include "Dialogs.h"
 #include "FileAccess.h"
@@ -77,6 +78,8 @@ private slots:
     void keyboard_data();
     void keyboard();
     void droppedFiles();
+    void filesDroppedWhileAModalWindowIsOpenAreIgnored_data();
+    void filesDroppedWhileAModalWindowIsOpenAreIgnored();
 
 private:
     template <class TControl>
@@ -87,6 +90,7 @@ private:
     void ChooseDirection(int Direction);
     void ChooseInputFile(const QString& FileName);
     void DropFile(QWidget* Target, const QString& FileName);
+    static std::pair<bool, bool> OfferDrop(QWidget* Target, const QString& FileName);
 
     std::unique_ptr<TTestSettings> FSettings;
     std::unique_ptr<TErrorLog> FErrors;
@@ -551,18 +555,25 @@ void tst_MainWindow::keyboard()
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("clip"));
 }
 
-// As a file manager drags a file: it enters, then it is dropped.
-void tst_MainWindow::DropFile(QWidget* Target, const QString& FileName)
+// As a file manager drags a file: it enters, then it is dropped; whether
+// the window took either.
+std::pair<bool, bool> tst_MainWindow::OfferDrop(QWidget* Target, const QString& FileName)
 {
     QMimeData Data;
     Data.setUrls({QUrl::fromLocalFile(FileName)});
     const QPoint Centre = Target->rect().center();
     QDragEnterEvent Enter(Centre, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(Target, &Enter);
-    QVERIFY(Enter.isAccepted());
     QDropEvent Drop(QPointF(Centre), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(Target, &Drop);
-    QVERIFY(Drop.isAccepted());
+    return {Enter.isAccepted(), Drop.isAccepted()};
+}
+
+void tst_MainWindow::DropFile(QWidget* Target, const QString& FileName)
+{
+    const auto [Entered, Dropped] = OfferDrop(Target, FileName);
+    QVERIFY(Entered);
+    QVERIFY(Dropped);
 }
 
 // A file dropped on the output field is its name; dropped anywhere else it is
@@ -597,6 +608,48 @@ void tst_MainWindow::droppedFiles()
     QCOMPARE(Output->text(), QString());  // cleared by the switch, as the user's would
     QCOMPARE(FWindow->windowTitle(), CaptionOf("J5 Firmware"));
     QCOMPARE(FErrors->Texts, QStringList{"Incorrect file format."});  // the earlier one only
+}
+
+void tst_MainWindow::filesDroppedWhileAModalWindowIsOpenAreIgnored_data()
+{
+    QTest::addColumn<QString>("modal");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("input dialog") << "openDialog" << "btIFilename";
+    QTest::newRow("About") << "fmAbout" << "btAbout";
+}
+
+// Behind the input dialog a J5 binary dropped on the window would switch the
+// direction and fill the input field, and the S-record file then chosen
+// would be refused.
+void tst_MainWindow::filesDroppedWhileAModalWindowIsOpenAreIgnored()
+{
+    QFETCH(QString, modal);
+    QFETCH(QString, button);
+    const QString J5Binary = MakeFileOfSize(FFolder->filePath("j5.bin"), BINSizes[fkJ5]);
+    auto* Input = Find<QLineEdit>("edIFilename");
+    auto* Output = Find<QLineEdit>("edOFilename");
+    bool Taken = false;
+    bool Opened = false;
+    auto Watch = WatchForModal(modal, [&](QWidget* Modal) {
+        Opened = true;
+        for (QWidget* Target : {static_cast<QWidget*>(FWindow.get()), static_cast<QWidget*>(Input),
+                                static_cast<QWidget*>(Output)}) {
+            const auto [Entered, Dropped] = OfferDrop(Target, J5Binary);
+            Taken = Taken || Entered || Dropped;
+        }
+        Modal->close();
+    });
+    QTest::mouseClick(Find<QPushButton>(qPrintable(button)), Qt::LeftButton);
+
+    QVERIFY(Opened);
+    QVERIFY(!Taken);
+    QCOMPARE(Find<QComboBox>("cbDirection")->currentIndex(), 0);
+    QCOMPARE(Input->text(), QString());
+    QCOMPARE(Output->text(), QString());
+    QCOMPARE(FWindow->windowTitle(), MainCaption);
+    QVERIFY(FErrors->Texts.isEmpty());
+    DropFile(FWindow.get(), J5Binary);  // and taken once the modal window is closed
+    QCOMPARE(Input->text(), J5Binary);
 }
 
 QTEST_MAIN(tst_MainWindow)

@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int Centred = INT_MIN;
+constexpr int AtTheFarEdge = INT_MAX;  // as far right or down as the whole frame shows
 
 // Some platforms (offscreen among them) shift a moved window by the width of
 // its frame border; positions are compared within that much.
@@ -86,9 +87,12 @@ void tst_WindowPosition::appliedOnFirstActivation_data()
                                   << Centred;
     QTest::newRow("values that are not text")
         << QByteArray("[Position]\nTop=@Point(10 20)\nLeft=7, 8\n") << Centred << Centred;
-    QTest::newRow("negative") << QByteArray("[Position]\nTop=-30\nLeft=-40\n") << -40 << -30;
-    QTest::newRow("off every screen") << QByteArray("[Position]\nTop=5000\nLeft=6000\n") << 6000
-                                      << 5000;
+    QTest::newRow("partly past the left edge") << QByteArray("[Position]\nTop=30\nLeft=-40\n") << -40 << 30;
+    QTest::newRow("off every screen") << QByteArray("[Position]\nTop=5000\nLeft=6000\n")
+                                      << AtTheFarEdge << AtTheFarEdge;
+    // As after a monitor right of this one was removed: not a strip at the edge.
+    QTest::newRow("right of the screen") << QByteArray("[Position]\nTop=300\nLeft=2000\n")
+                                         << AtTheFarEdge << 300;
 }
 
 void tst_WindowPosition::appliedOnFirstActivation()
@@ -102,9 +106,13 @@ void tst_WindowPosition::appliedOnFirstActivation()
     TfmMain Window;
     QVERIFY(ShowActive(Window));
 
-    const QPoint Centre = Window.screen()->availableGeometry().center();
-    const int ExpectedLeft = left == Centred ? Centre.x() - Window.frameGeometry().width() / 2 : left;
-    const int ExpectedTop = top == Centred ? Centre.y() - Window.frameGeometry().height() / 2 : top;
+    const QRect Screen = Window.screen()->availableGeometry();
+    const QSize Frame = Window.frameGeometry().size();
+    const auto Expected = [](int Stored, int Centre, int FarEdge, int Length) {
+        return Stored == Centred ? Centre - Length / 2 : Stored == AtTheFarEdge ? FarEdge - Length : Stored;
+    };
+    const int ExpectedLeft = Expected(left, Screen.center().x(), Screen.left() + Screen.width(), Frame.width());
+    const int ExpectedTop = Expected(top, Screen.center().y(), Screen.top() + Screen.height(), Frame.height());
     QTRY_VERIFY2(Near(Window.pos().x(), ExpectedLeft, Window) &&
                      Near(Window.pos().y(), ExpectedTop, Window),
                  qPrintable(QStringLiteral("at %1, %2").arg(Window.pos().x()).arg(Window.pos().y())));

@@ -7,9 +7,20 @@
 //   window-probe default-button TITLE   prints the text of the push button that
 //                                       shows itself as the default one
 //   window-probe minimise TITLE         minimises it, as its title bar's button does
+//   window-probe restore TITLE          restores it, as its taskbar button does
+//   window-probe convert-and-minimise TITLE
+//                                       presses Ctrl+C in it and minimises it at
+//                                       once, so that it is minimised while the
+//                                       conversion runs
+//   window-probe focus TITLE            prints the text of the control that has
+//                                       the keyboard focus in its thread, or
+//                                       "(none)"
 //   window-probe close TITLE            asks it to close, as the taskbar's menu does
 //   window-probe end-session TITLE      tells it that the user logs off, as
 //                                       Windows does before it ends the process
+//   window-probe run-minimised PROGRAM [ARGUMENT]...
+//                                       runs PROGRAM as a shortcut set to "Run:
+//                                       Minimized" does, and exits with its status
 // Exits with 1 when no window has that title.
 
 #include <windows.h>
@@ -21,6 +32,7 @@
 #include <cwchar>
 #include <string>
 
+#include "Resources.h"
 #include "WideText.h"
 
 namespace {
@@ -76,13 +88,50 @@ BOOL CALLBACK PrintDefaultButton(HWND Control, LPARAM)
     return TRUE;
 }
 
+void PrintText(HWND Control)
+{
+    PrintText(Control, 0);
+}
+
+// Quoted as CommandLineToArgvW takes it back, for arguments without quotes
+// or trailing backslashes, as the tests' are.
+std::wstring CommandLineOf(int Count, wchar_t** Values)
+{
+    std::wstring Line;
+    for (int Index = 0; Index < Count; ++Index)
+        Line += (Index > 0 ? L" \"" : L"\"") + std::wstring(Values[Index]) + L"\"";
+    return Line;
+}
+
+int RunMinimised(int Count, wchar_t** Values)
+{
+    STARTUPINFOW Startup{};
+    Startup.cb = sizeof Startup;
+    Startup.dwFlags = STARTF_USESHOWWINDOW;
+    Startup.wShowWindow = SW_SHOWMINNOACTIVE;
+    PROCESS_INFORMATION Process{};
+    std::wstring Line = CommandLineOf(Count, Values);
+    if (!::CreateProcessW(Values[0], Line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &Startup, &Process))
+        return 1;
+    ::WaitForSingleObject(Process.hProcess, INFINITE);
+    DWORD Status = 1;
+    ::GetExitCodeProcess(Process.hProcess, &Status);
+    ::CloseHandle(Process.hThread);
+    ::CloseHandle(Process.hProcess);
+    return static_cast<int>(Status);
+}
+
 }  // namespace
 
 int wmain(int Count, wchar_t** Values)
 {
+    if (Count >= 3 && std::wstring(Values[1]) == L"run-minimised")
+        return RunMinimised(Count - 2, Values + 2);
     if (Count < 3) {
-        std::fprintf(stderr, "usage: window-probe texts|frame|default-button|minimise|close|end-session TITLE\n"
-                             "       window-probe drop TITLE FILE X Y\n");
+        std::fprintf(stderr, "usage: window-probe texts|frame|default-button|minimise|restore|"
+                             "convert-and-minimise|focus|close|end-session TITLE\n"
+                             "       window-probe drop TITLE FILE X Y\n"
+                             "       window-probe run-minimised PROGRAM [ARGUMENT]...\n");
         return 2;
     }
     const std::wstring Command = Values[1];
@@ -107,11 +156,29 @@ int wmain(int Count, wchar_t** Values)
     }
     if (Command == L"minimise")
         return ::PostMessageW(Window, WM_SYSCOMMAND, SC_MINIMIZE, 0) ? 0 : 1;
+    if (Command == L"restore")
+        return ::PostMessageW(Window, WM_SYSCOMMAND, SC_RESTORE, 0) ? 0 : 1;
+    if (Command == L"convert-and-minimise")
+        return ::PostMessageW(Window, WM_COMMAND, MAKEWPARAM(IDM_CONVERT_SHORTCUT, 1), 0) &&
+                       ::PostMessageW(Window, WM_SYSCOMMAND, SC_MINIMIZE, 0)
+                   ? 0
+                   : 1;
+    if (Command == L"focus") {
+        GUITHREADINFO Info{};
+        Info.cbSize = sizeof Info;
+        if (::GetGUIThreadInfo(::GetWindowThreadProcessId(Window, nullptr), &Info) && Info.hwndFocus != nullptr)
+            PrintText(Info.hwndFocus);
+        else
+            std::printf("(none)\n");
+        return 0;
+    }
     if (Command == L"close")
         return ::PostMessageW(Window, WM_CLOSE, 0, 0) ? 0 : 1;
     if (Command == L"end-session") {
-        ::SendMessageW(Window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
-        ::SendMessageW(Window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+        // The flag is the top bit: a negative LPARAM in 32-bit programs.
+        const auto LogOff = static_cast<LPARAM>(static_cast<LONG>(ENDSESSION_LOGOFF));
+        ::SendMessageW(Window, WM_QUERYENDSESSION, 0, LogOff);
+        ::SendMessageW(Window, WM_ENDSESSION, TRUE, LogOff);
         return 0;
     }
     if (Command == L"drop" && Count == 6) {

@@ -4,14 +4,18 @@
 # Ctrl+C convert a J5 S-record file exactly as the Linux tarnwick-cli does;
 # Ctrl+X ends the program, which leaves its position in the registry. A second
 # run chooses the files through the dialogs: a name typed without extension
-# gets the dialog's, and an existing output is replaced only after the
-# dialog's question; Esc in an edit field ends it. A third takes dropped
-# files (the caption names the input's kind) and converts them with Enter.
-# Convert keeps its default look once the focus has passed a push button.
-# Then the position: a window closed while minimised stores where it stood,
-# and opens there again; logging off stores it; a stored position off every
-# screen opens on it. Last, a binary named on the command line turns the
-# window to "BIN to SRE", and Enter converts it.
+# gets the dialog's, a file dropped on the window meanwhile is ignored, and
+# an existing output is replaced only after the dialog's question; Esc in an
+# edit field ends it. A third takes dropped files (the caption names the
+# input's kind) and converts them with Enter; minimised while it converts and
+# restored afterwards, it has the focus where it was. Convert keeps its
+# default look once the focus has passed a push button. Then the position: a
+# window closed while minimised stores where it stood, and opens there again;
+# started minimised, it takes the stored position when restored, and stores
+# it again when closed before; logging off stores it; a stored position off
+# every screen opens on it. Then a binary named on the command line turns the
+# window to "BIN to SRE", and Enter converts it. Last, --help shows the usage
+# in a message box.
 # Usage: end_to_end.sh WINE_RUN TARNWICK_EXE WINDOW_PROBE_EXE NATIVE_CLI
 set -euo pipefail
 wine_run=$1
@@ -115,10 +119,15 @@ start_tarnwick
 xdotool key Tab space  # the input field's "..." button
 dialog=$(wine_window '^Open Sony SRE File$')
 [ -n "$dialog" ] || fail "no input dialog"
+# A J5 binary dropped behind the dialog would turn the direction to
+# "BIN to SRE", and j5.sre then chosen would be refused.
+"$wine_run" "$probe" drop "Tarnwick, Version 2.0 Stable" "$(windows_name "$work/expected.bin")" 4 4
 xdotool windowfocus --sync "$dialog" type --delay 5 "$(windows_name "$work/j5")"
 xdotool key Return
 window=$(wine_window "$j5_pattern")
 [ -n "$window" ] || fail "the name chosen without extension was not taken as j5.sre"
+control_texts "$j5_title" | grep -qxF ' Input File Name (*.sre) ' ||
+  fail "a file dropped behind the dialog changed the direction"
 xdotool windowfocus --sync "$window" key Tab Tab space  # the output field's "..." button
 dialog=$(wine_window '^Save Binary File$')
 [ -n "$dialog" ] || fail "no output dialog"
@@ -140,10 +149,21 @@ window=$(wine_window "$j5_pattern")
 "$wine_run" "$probe" drop "$j5_title" "$(windows_name "$work/dropped.bin")" 100 92
 eventually fields_hold "$j5_title" "$work/j5.sre" "$work/dropped.bin" ||
   fail "the dropped files gave: $(name_fields "$j5_title")"
-xdotool windowfocus --sync "$window" key Return ctrl+x
+xdotool windowfocus --sync "$window" key Return
+eventually cmp -s "$work/expected.bin" "$work/dropped.bin" || fail "Enter did not convert the dropped files"
+rm "$work/dropped.bin"
+# The focus in the output field; minimised while converting, restored after it.
+xdotool windowfocus --sync "$window" key Tab Tab
+focus_is_output() { [ "$("$wine_run" "$probe" focus "$j5_title" | tr -d '\r')" = "$(windows_name "$work/dropped.bin")" ]; }
+eventually focus_is_output || fail "the focus is not in the output field"
+"$wine_run" "$probe" convert-and-minimise "$j5_title"
+eventually cmp -s "$work/expected.bin" "$work/dropped.bin" || fail "Ctrl+C did not convert while minimised"
+"$wine_run" "$probe" restore "$j5_title"
+eventually focus_is_output ||
+  fail "restored after the conversion, the focus is on '$("$wine_run" "$probe" focus "$j5_title" | tr -d '\r')'"
+xdotool windowfocus --sync "$window" key ctrl+x
 wait_for_tarnwick "after Enter and Ctrl+X"
-cmp "$work/expected.bin" "$work/dropped.bin"
-echo "dropped files went to their fields and set the caption; Enter converted them"
+echo "dropped files went to their fields and set the caption; Enter converted them; the focus came back after a minimised conversion"
 
 # The frame's left and top edges, as the registry would hold them.
 frame_corner() { "$wine_run" "$probe" frame "Tarnwick, Version 2.0 Stable" | tr -d '\r' | cut -d' ' -f1,2; }
@@ -183,6 +203,26 @@ app_pid=""
 [ "$(stored_corner)" = "120 90" ] || fail "logging off stored $(stored_corner)"
 echo "minimised and closed, the window opened where it stood; logging off stored its position"
 
+# Started minimised (as by a shortcut set to run minimised).
+start_minimised() {
+  "$wine_run" "$probe" run-minimised "$program" &
+  app_pid=$!
+  window_there() { "$wine_run" "$probe" frame "$title" >/dev/null 2>&1; }
+  eventually window_there || fail "the window did not appear minimised"
+}
+store_corner 120 90
+start_minimised
+"$wine_run" "$probe" close "$title"
+wait_for_tarnwick "started minimised and closed"
+[ "$(stored_corner)" = "120 90" ] || fail "started minimised and closed, it stored $(stored_corner)"
+start_minimised
+"$wine_run" "$probe" restore "$title"
+restored_there() { [ "$(frame_corner)" = "120 90" ]; }
+eventually restored_there || fail "started minimised, it was restored at $(frame_corner)"
+"$wine_run" "$probe" close "$title"
+wait_for_tarnwick "started minimised and restored"
+echo "started minimised, the window kept the stored position, restored and closed alike"
+
 store_corner -32000 -32000
 start_tarnwick
 read -r left top right bottom < <("$wine_run" "$probe" frame "$title" | tr -d '\r')
@@ -202,3 +242,13 @@ xdotool windowfocus --sync "$window" key Return ctrl+x
 wait_for_tarnwick "after a binary from the command line"
 cmp "$work/j5.sre" "$work/named.sre"
 echo "a binary named on the command line turned the direction, and Enter converted it"
+
+"$wine_run" "$program" --help &
+app_pid=$!
+box=$(wine_window '^Tarnwick$')
+[ -n "$box" ] || fail "--help showed no message box"
+texts=$(control_texts Tarnwick)
+grep -qxF 'Usage: tarnwick.exe [INPUT [OUTPUT]]' <<<"$texts" || fail "--help said: $texts"
+xdotool windowfocus --sync "$box" key Return
+wait_for_tarnwick "after --help"
+echo "--help showed the usage in a message box"

@@ -93,16 +93,18 @@ public:
     int IconGroups() const
     {
         int Count = 0;
-        ::EnumResourceNamesW(FModule, MAKEINTRESOURCEW(14),
-                             [](HMODULE, LPCWSTR, LPWSTR, LONG_PTR Counter) -> BOOL {
-                                 ++*reinterpret_cast<int*>(Counter);
-                                 return TRUE;
-                             },
-                             reinterpret_cast<LONG_PTR>(&Count));
+        ::EnumResourceNamesW(FModule, MAKEINTRESOURCEW(14), CountOne, reinterpret_cast<LONG_PTR>(&Count));
         return Count;
     }
 
 private:
+    // A callback of the system's calling convention, which a lambda is not in 32-bit programs.
+    static BOOL CALLBACK CountOne(HMODULE, LPCWSTR, LPWSTR, LONG_PTR Counter)
+    {
+        ++*reinterpret_cast<int*>(Counter);
+        return TRUE;
+    }
+
     HMODULE FModule;
 };
 
@@ -138,8 +140,9 @@ TEST(ProgramResourcesTest, VersionInformationNamesTheProjectAndTheProgram)
     }
 }
 
-// Windows 10 and 11 behaviour, names past 260 characters, UTF-8 as the ANSI
-// code page; the icon that Explorer shows.
+// Written for Windows 7, 8, 8.1, 10 and 11, for the architecture it is built
+// for; names past 260 characters, UTF-8 as the ANSI code page; the icon that
+// Explorer shows.
 TEST(ProgramResourcesTest, ManifestAndIconAreThere)
 {
     for (const TProgram& Program : Programs()) {
@@ -147,7 +150,12 @@ TEST(ProgramResourcesTest, ManifestAndIconAreThere)
         const TResourceFile File(WideOrEmpty(Program.Path));
         const std::string Manifest = File.Manifest();
 
-        EXPECT_TRUE(Declares(Manifest, R"(<supportedOS Id="\{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a\}"/>)"));
+        for (const char* Windows : {"35138b9a-5d96-4fbd-8e2d-a2440225f93a", "4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38",
+                                    "1f676c76-80e1-4239-95bb-83d0f6d0da78", "8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a"})
+            EXPECT_TRUE(Declares(Manifest, std::string(R"(<supportedOS Id="\{)") + Windows + R"(\}"/>)")) << Windows;
+        EXPECT_TRUE(Declares(Manifest, std::string(R"(<assemblyIdentity type="win32" name="Tarnwick\.[^"]*" )"
+                                                   R"(version="[0-9.]+"\s+processorArchitecture=")") +
+                                           (sizeof(void*) == 8 ? "amd64" : "x86") + '"'));
         EXPECT_TRUE(Declares(Manifest, R"(<longPathAware [^>]*>true</longPathAware>)"));
         EXPECT_TRUE(Declares(Manifest, R"(<activeCodePage [^>]*>UTF-8</activeCodePage>)"));
         EXPECT_TRUE(Declares(Manifest, R"(<requestedExecutionLevel level="asInvoker")"));

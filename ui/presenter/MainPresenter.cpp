@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <limits>
 #include <utility>
 
 #include "Abort.h"
@@ -46,6 +47,13 @@ TFirmwareKind QuietlyDetected(const std::string& FileName, std::int32_t Directio
     } catch (const std::exception&) {
         return fkUnknown;
     }
+}
+
+// A coordinate past the 32-bit range stands at its end.
+std::int32_t Saturated(std::int64_t Coordinate)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(Coordinate, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
 }
 
 TFileDialogSettings DialogSettings(const char* Title, const TFileType& Files)
@@ -100,8 +108,23 @@ void TMainPresenter::FormActivate()
     // Both are read before either is applied; 0 means "nothing stored".
     const std::int32_t Top = FView.ReadInteger(PositionSection, TopName, 0);
     const std::int32_t Left = FView.ReadInteger(PositionSection, LeftName, 0);
-    FView.MoveWindow(Left != 0 ? std::optional(Left) : std::nullopt,
-                     Top != 0 ? std::optional(Top) : std::nullopt);
+    std::optional<std::int32_t> NewLeft = Left != 0 ? std::optional(Left) : std::nullopt;
+    std::optional<std::int32_t> NewTop = Top != 0 ? std::optional(Top) : std::nullopt;
+
+    // A place off every monitor, as one stored on a monitor since removed,
+    // would hide the window: it goes onto the nearest monitor instead.
+    const TWindowFrame Now = FView.WindowFrame();
+    const TRect& Frame = Now.Frame;
+    const std::int32_t StoredLeft = NewLeft.value_or(Frame.Left);
+    const std::int32_t StoredTop = NewTop.value_or(Frame.Top);
+    const TRect Stored{StoredLeft, StoredTop, Saturated(std::int64_t{StoredLeft} + Frame.Right - Frame.Left),
+                       Saturated(std::int64_t{StoredTop} + Frame.Bottom - Frame.Top)};
+    const TWindowEdges Placed = PlaceOnAMonitor(Stored, Now.CaptionHeight, FView.Monitors());
+    if (Placed.Left != StoredLeft)
+        NewLeft = Placed.Left;
+    if (Placed.Top != StoredTop)
+        NewTop = Placed.Top;
+    FView.MoveWindow(NewLeft, NewTop);
 }
 
 void TMainPresenter::FormDestroy()
@@ -111,9 +134,9 @@ void TMainPresenter::FormDestroy()
 
 void TMainPresenter::StorePosition()
 {
-    const TWindowEdges Edges = FView.WindowEdges();
-    FView.WriteInteger(PositionSection, TopName, Edges.Top);
-    FView.WriteInteger(PositionSection, LeftName, Edges.Left);
+    const TRect Frame = FView.WindowFrame().Frame;
+    FView.WriteInteger(PositionSection, TopName, Frame.Top);
+    FView.WriteInteger(PositionSection, LeftName, Frame.Left);
 }
 
 void TMainPresenter::acIFilenameExecute()

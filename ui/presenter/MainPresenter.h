@@ -26,7 +26,9 @@ public:
 
     // SelectedDirection is the item index the direction list shows.
     void FormCreate(std::int32_t SelectedDirection);
-    void FormActivate();  // applies the stored position on the first activation only
+    // Applies the stored position on the first activation only: as it is,
+    // unless the window could not be taken by its caption there.
+    void FormActivate();
     void FormDestroy();   // stores the position
     // Stores the window's position now, as when the session ends: the
     // program is then ended without being destroyed.
@@ -47,8 +49,9 @@ public:
     // A file dropped on the window: a name for the output field when dropped
     // there, the input file anywhere else, taken as a file from outside.
     void FileDropped(TDropTarget Target, const std::string& FileName);
-    // Whether a file dropped now is taken: not while the window is locked.
-    bool AcceptsDroppedFiles() const noexcept { return !FDriver.IsRunning(); }
+    // Whether a file dropped now is taken: not while the window is locked,
+    // nor while a modal window is open, when the window takes no other input.
+    bool AcceptsDroppedFiles() const { return !FDriver.IsRunning() && !FView.ModalWindowOpen(); }
     // The command line "tarnwick INPUT [OUTPUT]", without the program name:
     // INPUT is taken as a file from outside, OUTPUT as if chosen through the
     // output dialog.

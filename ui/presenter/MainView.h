@@ -8,6 +8,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "WindowPlacement.h"
 
 // The settings of one file dialog. The window turns them into its toolkit's
 // form, e.g. the filter "Sony SRE Files (*.sre)" with the pattern "*.sre".
@@ -20,9 +23,12 @@ struct TFileDialogSettings {
     bool operator==(const TFileDialogSettings&) const = default;
 };
 
-struct TWindowEdges {
-    std::int32_t Left = 0;
-    std::int32_t Top = 0;
+// The whole window, frame included, where it stands when shown normally (not
+// minimised), and the height of its frame above the client area: border and
+// caption.
+struct TWindowFrame {
+    TRect Frame;
+    std::int32_t CaptionHeight = 0;
 };
 
 // File names are strings as the engine takes them, in the system's encoding.
@@ -56,6 +62,9 @@ struct TMainView {
     std::function<void()> ProcessMessages;
 
     // Modal windows. A dialog gives the chosen name, or nothing when cancelled.
+    // ModalWindowOpen tells whether one of them (or an error box of the
+    // engine's) is open, when the window takes no input.
+    std::function<bool()> ModalWindowOpen;
     std::function<std::optional<std::string>()> ExecuteOpenDialog;
     std::function<std::optional<std::string>()> ExecuteSaveDialog;
     std::function<void(const std::string& Text)> ErrorBox;
@@ -66,15 +75,17 @@ struct TMainView {
     std::function<void()> Close;
     std::function<void()> PostClose;
 
-    // The per-user settings store (section, name, integer as decimal text) and
-    // the window's frame edges on the desktop. MoveWindow leaves an edge given
-    // as nothing where it is.
+    // The per-user settings store (section, name, integer as decimal text),
+    // the window's frame and the monitors of the desktop as they are now.
+    // MoveWindow moves the window's frame, or the place it is restored to
+    // when it is minimised, and leaves an edge given as nothing where it is.
     std::function<std::int32_t(const std::string& Section, const std::string& Name,
                                std::int32_t Default)>
         ReadInteger;
     std::function<void(const std::string& Section, const std::string& Name, std::int32_t Value)>
         WriteInteger;
-    std::function<TWindowEdges()> WindowEdges;
+    std::function<TWindowFrame()> WindowFrame;
+    std::function<std::vector<TMonitorAreas>()> Monitors;
     std::function<void(std::optional<std::int32_t> Left, std::optional<std::int32_t> Top)>
         MoveWindow;
 };

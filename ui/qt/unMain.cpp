@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QWindow>
 
 #include <array>
 
@@ -61,6 +62,11 @@ QString DraggedFileName(const QMimeData* Data)
         if (Url.isLocalFile())
             return Url.toLocalFile();
     return {};
+}
+
+TRect RectOf(const QRect& Rect)
+{
+    return {Rect.left(), Rect.top(), Rect.left() + Rect.width(), Rect.top() + Rect.height()};
 }
 
 template <class TControl>
@@ -279,6 +285,7 @@ TMainView TfmMain::View()
         .SetControlsEnabled = [this](bool Enabled) { SetControlsEnabled(Enabled); },
         .SetProgress = [this](std::int32_t Position) { pbProgress->setValue(Position); },
         .ProcessMessages = [] { QCoreApplication::processEvents(); },
+        .ModalWindowOpen = [] { return QApplication::activeModalWidget() != nullptr; },
         .ExecuteOpenDialog = [this] { return ChosenName(*openDialog, this); },
         .ExecuteSaveDialog = [this] { return ChosenName(*saveDialog, this); },
         .ErrorBox = [this](const std::string& Text) { ErrorBox(Text); },
@@ -298,9 +305,17 @@ TMainView TfmMain::View()
             FSettings->WriteInteger(QString::fromStdString(Section), QString::fromStdString(Name),
                                     Value);
         },
-        .WindowEdges = [this] {
-            const QPoint Frame = FPlacement->FrameGeometry().topLeft();
-            return TWindowEdges{.Left = Frame.x(), .Top = Frame.y()};
+        .WindowFrame = [this] {
+            const QRect Frame = FPlacement->FrameGeometry();
+            const QWindow* Handle = windowHandle();
+            return TWindowFrame{.Frame = RectOf(Frame),
+                                .CaptionHeight = Handle != nullptr ? Handle->frameMargins().top() : 0};
+        },
+        .Monitors = [] {
+            std::vector<TMonitorAreas> Monitors;
+            for (const QScreen* Screen : QGuiApplication::screens())
+                Monitors.push_back({RectOf(Screen->geometry()), RectOf(Screen->availableGeometry())});
+            return Monitors;
         },
         // An edge given as nothing keeps the centred place.
         .MoveWindow = [this](std::optional<std::int32_t> Left, std::optional<std::int32_t> Top) {

@@ -1,5 +1,7 @@
 #include "Layout.h"
 
+#include "Dpi.h"
+
 namespace {
 
 constexpr int DesignDpi = 96;
@@ -45,7 +47,7 @@ void PlaceControl(HWND Control, const TPlace& Place, UINT Dpi)
 SIZE FrameSizeForClient(int Width, int Height, DWORD Style, DWORD ExStyle, UINT Dpi)
 {
     RECT Frame{0, 0, ScaledPixels(Width, Dpi), ScaledPixels(Height, Dpi)};
-    ::AdjustWindowRectExForDpi(&Frame, Style, FALSE, ExStyle, Dpi);
+    AdjustFrameForDpi(Frame, Style, ExStyle, Dpi);
     return {Frame.right - Frame.left, Frame.bottom - Frame.top};
 }
 
@@ -65,6 +67,20 @@ HFONT CreateDialogFont(const TFontStyle& Style, UINT Dpi)
     Font.lfQuality = CLEARTYPE_QUALITY;
     wcsncpy_s(Font.lfFaceName, DialogFontFace().c_str(), _TRUNCATE);
     return ::CreateFontIndirectW(&Font);
+}
+
+int CheckBoxWidth(HWND CheckBox, HFONT Font, UINT Dpi)
+{
+    std::wstring Text(static_cast<std::size_t>(::GetWindowTextLengthW(CheckBox)) + 1, L'\0');
+    Text.resize(static_cast<std::size_t>(::GetWindowTextW(CheckBox, Text.data(), static_cast<int>(Text.size()))));
+    const HDC Context = ::GetDC(CheckBox);
+    const HGDIOBJ Previous = ::SelectObject(Context, Font);
+    SIZE Extent{};
+    ::GetTextExtentPoint32W(Context, Text.c_str(), static_cast<int>(Text.size()), &Extent);
+    ::SelectObject(Context, Previous);
+    ::ReleaseDC(CheckBox, Context);
+    // The gap and the focus frame: a few pixels, as the system's own dialogs leave.
+    return SystemMetricForDpi(SM_CXMENUCHECK, Dpi) + ScaledPixels(6, Dpi) + Extent.cx;
 }
 
 HWND CreateControl(HWND Parent, const wchar_t* ClassName, const std::wstring& Text, DWORD Style,

@@ -36,6 +36,10 @@ struct TFontStyle {
 // The dialog font face in Style at Dpi. The caller deletes it.
 HFONT CreateDialogFont(const TFontStyle& Style, UINT Dpi);
 
+// The width that the check box CheckBox needs to show its whole text in
+// Font at Dpi: the box, the gap after it, the text and its focus frame.
+int CheckBoxWidth(HWND CheckBox, HFONT Font, UINT Dpi);
+
 // Creates a child control with the given window class, text and style.
 HWND CreateControl(HWND Parent, const wchar_t* ClassName, const std::wstring& Text, DWORD Style,
                    int Id, DWORD ExStyle = 0);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "AboutTexts.h"
+#include "Dpi.h"
 #include "Layout.h"
 #include "MessagePump.h"
 #include "WideText.h"
@@ -58,7 +59,7 @@ TfmAbout::TfmAbout(HWND Owner)
     ::CreateWindowExW(ExStyle, ClassName, WideOrEmpty(AboutTexts::Caption).c_str(), Style, 0, 0, 0, 0,
                       Owner, nullptr, ::GetModuleHandleW(nullptr), this);
     CreateControls();
-    const UINT Dpi = ::GetDpiForWindow(FHandle);
+    const UINT Dpi = DpiOfWindow(FHandle);
     LayOut(Dpi);
     const SIZE Size = FrameSizeForClient(ClientWidth, ClientHeight, Style, ExStyle, Dpi);
     const POINT Where = CentredOver(Owner, Size);

@@ -7,11 +7,12 @@
 #include <array>
 #include <utility>
 
+#include "Dpi.h"
 #include "Layout.h"
 #include "Resources.h"
 #include "WideText.h"
 #include "WindowClass.h"
-#include "WindowPlacement.h"
+#include "WindowFrame.h"
 #include "unAbout.h"
 
 namespace {
@@ -51,6 +52,7 @@ constexpr TPlace NameEditPlace{8, 18, 401, 21};
 constexpr TPlace NameButtonPlace{410, 18, 30, 21};
 // The height includes the dropped-down list; the field itself is 21 high.
 constexpr TPlace DirectionPlace{8, 18, 97, 21 + 4 * ItemHeight};
+constexpr TPlace OriginalPlace{113, 20, 185, 17};
 
 std::string TextOf(HWND Control)
 {
@@ -125,7 +127,7 @@ TfmMain::TfmMain()
                       nullptr, Instance, this);
     FPump = std::make_unique<TMessagePump>(FHandle, FAccelerators);
     CreateControls();
-    LayOut(::GetDpiForWindow(FHandle));
+    LayOut(DpiOfWindow(FHandle));
     FormCreate();
 }
 
@@ -181,7 +183,7 @@ void TfmMain::LayOut(UINT Dpi)
         {btOFilename, InGroup(OFilenamePlace, NameButtonPlace)},
         {gbSettings, SettingsPlace},
         {cbDirection, InGroup(SettingsPlace, DirectionPlace)},
-        {cbOriginal, InGroup(SettingsPlace, {113, 20, 185, 17})},
+        {cbOriginal, InGroup(SettingsPlace, OriginalPlace)},
         {btAbout, {8, 176, 75, 25}},
         {btConvert, {306, 176, 75, 25}},
         {btClose, {382, 176, 75, 25}},
@@ -195,6 +197,10 @@ void TfmMain::LayOut(UINT Dpi)
         ::SendMessageW(Control, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
         PlaceControl(Control, Place, Dpi);
     }
+    // The check box's whole text, in whatever width this system's font gives it.
+    const int OriginalWidth = std::max(ScaledPixels(OriginalPlace.Width, Dpi), CheckBoxWidth(cbOriginal, FFont, Dpi));
+    ::SetWindowPos(cbOriginal, nullptr, 0, 0, OriginalWidth, ScaledPixels(OriginalPlace.Height, Dpi),
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     // The selection field's height and the list's items.
     ::SendMessageW(cbDirection, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), ScaledPixels(ItemHeight, Dpi));
     ::SendMessageW(cbDirection, CB_SETITEMHEIGHT, 0, ScaledPixels(ItemHeight, Dpi));
@@ -214,6 +220,12 @@ void TfmMain::Show(int ShowCommand)
     FFocusBeforeDeactivation = edIFilename;
     ::ShowWindow(FHandle, ShowCommand);
     ::UpdateWindow(FHandle);
+    // Started minimised (a shortcut set to run minimised, "start /min"), the
+    // window is activated only when the user restores it, if ever: the
+    // stored position becomes the one it is restored to, and the one stored
+    // again if it is closed before.
+    if (::IsIconic(FHandle))
+        FPresenter.FormActivate();
 }
 
 void TfmMain::OpenCommandLine(std::vector<std::string> Arguments)
@@ -261,6 +273,9 @@ TMainView TfmMain::View()
             ::SendMessageW(pbProgress, PBM_SETPOS, static_cast<WPARAM>(Position), 0);
         },
         .ProcessMessages = [this] { FPump->ProcessPending(); },
+        // Every modal window of this program disables the main window while
+        // it is open: file dialogs, message boxes and About.
+        .ModalWindowOpen = [this] { return ::IsWindowEnabled(FHandle) == FALSE; },
         .ExecuteOpenDialog = [this] { return FOpenDialog.Execute(FHandle); },
         .ExecuteSaveDialog = [this] { return FSaveDialog.Execute(FHandle); },
         .ErrorBox = [this](const std::string& Text) { ErrorMessageBox(FHandle, Text); },
@@ -278,19 +293,15 @@ TMainView TfmMain::View()
                                std::int32_t Value) { FSettings->WriteInteger(Section, Name, Value); },
         // The whole window, frame included, where it stands when shown
         // normally: a minimised window stands far off the desktop.
-        .WindowEdges = [this] {
+        .WindowFrame = [this] {
             const RECT Frame = NormalFrame(FHandle);
-            return TWindowEdges{.Left = Frame.left, .Top = Frame.top};
+            return TWindowFrame{.Frame = {Frame.left, Frame.top, Frame.right, Frame.bottom},
+                                .CaptionHeight = CaptionHeightOf(FHandle)};
         },
-        // A stored place that lies off every monitor, as for one since
-        // removed, would hide the window: it goes onto the nearest one.
+        .Monitors = [] { return DesktopMonitors(); },
         .MoveWindow = [this](std::optional<std::int32_t> Left, std::optional<std::int32_t> Top) {
-            RECT Frame{};
-            ::GetWindowRect(FHandle, &Frame);
-            ::OffsetRect(&Frame, Left.value_or(Frame.left) - Frame.left, Top.value_or(Frame.top) - Frame.top);
-            const POINT Where = PlaceOnAMonitor(Frame, CaptionHeightOf(FHandle), DesktopMonitors());
-            ::SetWindowPos(FHandle, nullptr, Where.x, Where.y, 0, 0,
-                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            const RECT Frame = NormalFrame(FHandle);
+            MoveNormalFrame(FHandle, {Left.value_or(Frame.left), Top.value_or(Frame.top)});
         },
     };
 }
@@ -316,9 +327,16 @@ void TfmMain::SetControlsEnabled(bool Enabled)
     for (HWND Control : {btAbout, btClose, btConvert, gbProcess, gbSettings, gbIFilename, gbOFilename})
         FOwnEnabled[Control] = Enabled;
     ApplyEnabledStates();
-    // Disabling took the focus away; the user finds it where it was.
-    if (Enabled && FFocusBeforeLock != nullptr && ::IsWindowEnabled(FFocusBeforeLock))
-        ::SetFocus(std::exchange(FFocusBeforeLock, nullptr));
+    if (!Enabled || FFocusBeforeLock == nullptr)
+        return;
+    // Disabling took the focus away; the user finds it where it was: now, or
+    // when the window is next activated if it is minimised or in the
+    // background, which the focus would otherwise bring to the front.
+    const HWND Previous = std::exchange(FFocusBeforeLock, nullptr);
+    if (::GetActiveWindow() == FHandle && !::IsIconic(FHandle))
+        ::SetFocus(Previous);
+    else
+        FFocusBeforeDeactivation = Previous;
 }
 
 void TfmMain::SetOwnEnabled(HWND Control, bool Enabled)
@@ -466,14 +484,21 @@ void TfmMain::ShowDefaultButton()
 }
 
 // The focus returns to the control that had it when the window was left,
-// e.g. for an error box or a file dialog.
+// e.g. for an error box or a file dialog. Left during a conversion, which
+// took the focus from the locked controls, that is the control that had it
+// before the conversion.
 void TfmMain::HandleActivate(bool Active)
 {
     if (!Active) {
-        FFocusBeforeDeactivation = ::GetFocus();
+        const HWND Focus = ::GetFocus();
+        if (Focus != nullptr && ::IsChild(FHandle, Focus))
+            FFocusBeforeDeactivation = Focus;
+        else if (FFocusBeforeLock != nullptr)
+            FFocusBeforeDeactivation = FFocusBeforeLock;
         return;
     }
-    if (FFocusBeforeDeactivation != nullptr && ::IsChild(FHandle, FFocusBeforeDeactivation))
+    if (FFocusBeforeDeactivation != nullptr && ::IsChild(FHandle, FFocusBeforeDeactivation) &&
+        ::IsWindowEnabled(FFocusBeforeDeactivation))
         ::SetFocus(FFocusBeforeDeactivation);
     FPresenter.FormActivate();
 }
