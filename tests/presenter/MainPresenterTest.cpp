@@ -279,7 +279,7 @@ TEST_F(MainPresenterTest, HandTypedNamesTakeTheKindOfTheLastDetection)
         return std::filesystem::exists(Path("out.sre")) ? ReadWholeFile(Path("out.sre")) : "";
     };
 
-    EXPECT_EQ(ConvertTyped(false), S3Header);  // no kind yet
+    EXPECT_EQ(ConvertTyped(false), "");  // no kind yet: refused, nothing written
     EXPECT_EQ(View.Errors, TStrings{"Version not supported."});
     EXPECT_EQ(ConvertTyped(true).substr(0, S3Header.size()), S3Header);
 

@@ -35,7 +35,7 @@ private slots:
     void closeRequestedDuringAConversionWaitsForItsEnd();
     void handTypedNamesTakeTheKindOfTheLastDetection();
     void engineMessagesReachTheWindowsErrorBox();
-    void typedNamesOfOneNewFileAreRefused();
+    void typedNamesOfOneNewFileCreateNothing();
     void namesChosenInTheDialogsReachTheEngineWhole();
 
 private:
@@ -231,10 +231,10 @@ void tst_Conversion::engineMessagesReachTheWindowsErrorBox()
     QVERIFY(!QFileInfo::exists(OutputName()));
 }
 
-void tst_Conversion::typedNamesOfOneNewFileAreRefused()
+void tst_Conversion::typedNamesOfOneNewFileCreateNothing()
 {
-    // BIN to SRE creates its output before it reads the input: a missing
-    // input named as the output must not be read back from it.
+    // The output's name is taken only by a finished conversion: a missing
+    // input named as the output is not found, and not made.
     auto* Direction = Find<QComboBox>("cbDirection");
     Direction->setFocus();
     QTest::keyClick(Direction, Qt::Key_Down);
@@ -243,9 +243,9 @@ void tst_Conversion::typedNamesOfOneNewFileAreRefused()
     QTest::keyClicks(Find<QLineEdit>("edOFilename"), Name);
     QTest::keyClick(Find<QLineEdit>("edOFilename"), Qt::Key_C, Qt::ControlModifier);
 
-    QCOMPARE(FErrors->Texts, QStringList{"Input and output must be different files."});
+    QCOMPARE(FErrors->Texts, QStringList{"File not found."});
     QVERIFY(Find<QPushButton>("btConvert")->isEnabled());
-    QCOMPARE(ReadFile(Name), QByteArray("S00600004844521B\r\n"));
+    QCOMPARE(QDir(FOutput->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 // Names longer than the fields' typing limit of 1,024 characters.
