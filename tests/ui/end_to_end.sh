@@ -6,7 +6,12 @@
 # A second run gets both names on its command line: the input is recognised
 # at start, so Enter converts. A third gets a binary image while the window
 # starts in "SRE to BIN": the direction follows the file, and Ctrl+C writes
-# the S-record file it came from.
+# the S-record file it came from. Then two conversions that fail keep the
+# output the user had, byte for byte, with nothing left beside it: a binary
+# cut short after the window recognised it ("Incorrect file format."), and a
+# disk that fills up (a 1 MiB tmpfs; skipped where none can be mounted).
+# Each shows an error box (its words are the window tests' to check: Qt's
+# box on Linux gives its text to no other program).
 # Usage: end_to_end.sh TARNWICK FIXTURE_GENERATOR
 set -euo pipefail
 program=$1
@@ -14,6 +19,8 @@ fixture=$2
 source "${BASH_SOURCE[0]%/*}/XvfbSession.sh"
 
 open_session
+small=""
+trap 'if [ -n "$small" ]; then umount "$small" 2>/dev/null || true; fi; close_session' EXIT
 
 # Waits for the program to end by itself after the conversion, successfully.
 wait_for_tarnwick() {
@@ -67,3 +74,51 @@ wait_for_tarnwick
 
 cmp "$work/j5.sre" "$work/named.sre"
 echo "converted a binary named on the command line in the direction it needs"
+
+# Closes the error box now shown; fails when there is none.
+close_error_box() {
+  local box
+  box=$(find_window '^Error$' || true)
+  [ -n "$box" ] || { echo "no error box ($1)" >&2; exit 1; }
+  xdotool windowfocus --sync "$box" key Return
+}
+
+# Fails unless output $1 still holds $2 and no fresh file was left beside it.
+expect_kept() {
+  [ "$(cat "$1")" = "$2" ] || { echo "$1 was changed" >&2; exit 1; }
+  local left
+  left=$(find "$(dirname "$1")" -maxdepth 1 -name '*.tarnwick-*')
+  [ -z "$left" ] || { echo "left behind: $left" >&2; exit 1; }
+}
+
+cp "$work/expected.bin" "$work/cut.bin"
+printf 'the earlier output' >"$work/kept.sre"
+"$program" "$work/cut.bin" "$work/kept.sre" &
+app_pid=$!
+window=$(find_window '^Tarnwick, Version 2.0 Stable - \[J5 Firmware\]$' || true)
+[ -n "$window" ] || { echo "the binary named on the command line was not taken" >&2; exit 1; }
+truncate -s 1000 "$work/cut.bin"
+xdotool windowfocus --sync "$window" key Return
+close_error_box "a binary cut short"
+xdotool windowfocus --sync "$window" key ctrl+x
+wait_for_tarnwick
+expect_kept "$work/kept.sre" "the earlier output"
+echo "a binary cut short was refused; the earlier output was kept"
+
+mkdir "$work/small"
+if mount -t tmpfs -o size=1m tmpfs "$work/small" 2>/dev/null; then
+  small="$work/small"
+  printf 'the earlier output' >"$small/out.bin"
+  "$program" "$work/j5.sre" "$small/out.bin" &
+  app_pid=$!
+  window=$(find_window '^Tarnwick, Version 2.0 Stable - \[J5 Firmware\]$' || true)
+  [ -n "$window" ] || { echo "the input named on the command line was not recognised" >&2; exit 1; }
+  xdotool windowfocus --sync "$window" key Return
+  close_error_box "a full disk"
+  xdotool windowfocus --sync "$window" key ctrl+x
+  wait_for_tarnwick
+  expect_kept "$small/out.bin" "the earlier output"
+  echo "a full disk was reported; the earlier output was kept"
+else
+  echo "SKIP (full disk): no small tmpfs can be mounted here (needs root)"
+fi
