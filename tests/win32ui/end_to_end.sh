@@ -10,8 +10,12 @@
 # Convert keeps its default look once the focus has passed a push button.
 # Then the position: a window closed while minimised stores where it stood,
 # and opens there again; logging off stores it; a stored position off every
-# screen opens on it. Last, a binary named on the command line turns the
-# window to "BIN to SRE", and Enter converts it.
+# screen opens on it. Then a binary named on the command line turns the
+# window to "BIN to SRE", and Enter converts it. Last, two conversions that
+# fail keep the output the user had, byte for byte, with nothing beside it,
+# and say so in the window's words: a binary cut short after the window
+# recognised it, and a full disk (a 1 MiB tmpfs; skipped where none can be
+# mounted).
 # Usage: end_to_end.sh WINE_RUN TARNWICK_EXE WINDOW_PROBE_EXE NATIVE_CLI
 set -euo pipefail
 wine_run=$1
@@ -22,8 +26,10 @@ source "$(dirname "$0")/../ui/XvfbSession.sh"
 
 work=$(mktemp -d)
 app_pid=""
+small=""
 cleanup() {
   if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
+  if [ -n "$small" ]; then umount "$small" 2>/dev/null || true; fi
   stop_xvfb
   rm -rf "$work"
 }
@@ -202,3 +208,54 @@ xdotool windowfocus --sync "$window" key Return ctrl+x
 wait_for_tarnwick "after a binary from the command line"
 cmp "$work/j5.sre" "$work/named.sre"
 echo "a binary named on the command line turned the direction, and Enter converted it"
+
+# The text of the error box now shown, which is then closed with Enter.
+error_box_text() {
+  local box
+  box=$(wine_window '^Error$')
+  [ -n "$box" ] || fail "no error box ($1)"
+  control_texts Error | grep -vx -e OK -e ''
+  xdotool windowfocus --sync "$box" key Return
+}
+
+# Fails unless output $1 still holds $2 and nothing was left beside it.
+expect_kept() {
+  [ "$(cat "$1")" = "$2" ] || fail "$1 was changed"
+  local left
+  left=$(find "$(dirname "$1")" -maxdepth 1 -name '*.tarnwick-*')
+  [ -z "$left" ] || fail "left behind: $left"
+}
+
+cp "$work/expected.bin" "$work/cut.bin"
+printf 'the earlier output' >"$work/kept.sre"
+"$wine_run" "$program" "$(windows_name "$work/cut.bin")" "$(windows_name "$work/kept.sre")" &
+app_pid=$!
+window=$(wine_window "$j5_pattern")
+[ -n "$window" ] || fail "the binary to cut short was not taken"
+truncate -s 1000 "$work/cut.bin"
+xdotool windowfocus --sync "$window" key Return
+text=$(error_box_text "a binary cut short")
+[ "$text" = "Incorrect file format." ] || fail "for a binary cut short the box said: $text"
+xdotool windowfocus --sync "$window" key ctrl+x
+wait_for_tarnwick "after a binary cut short"
+expect_kept "$work/kept.sre" "the earlier output"
+echo "a binary cut short was refused in the window's words; the earlier output was kept"
+
+mkdir "$work/small"
+if mount -t tmpfs -o size=1m tmpfs "$work/small" 2>/dev/null; then
+  small="$work/small"
+  printf 'the earlier output' >"$small/out.bin"
+  "$wine_run" "$program" "$(windows_name "$work/j5.sre")" "$(windows_name "$small/out.bin")" &
+  app_pid=$!
+  window=$(wine_window "$j5_pattern")
+  [ -n "$window" ] || fail "the input for a full disk was not recognised"
+  xdotool windowfocus --sync "$window" key Return
+  text=$(error_box_text "a full disk")
+  [ "$text" = "File write error." ] || fail "for a full disk the box said: $text"
+  xdotool windowfocus --sync "$window" key ctrl+x
+  wait_for_tarnwick "after a full disk"
+  expect_kept "$small/out.bin" "the earlier output"
+  echo "a full disk was reported in the window's words; the earlier output was kept"
+else
+  echo "SKIP (full disk): no small tmpfs can be mounted here (needs root)"
+fi
