@@ -91,33 +91,32 @@ expect_kept() {
   [ -z "$left" ] || { echo "left behind: $left" >&2; exit 1; }
 }
 
+# Starts the window on input $1 and output $2, which holds an earlier output;
+# once the input is recognised runs the command $3 (if any) and presses
+# Enter. An error box must show, and the output be kept.
+expect_output_kept() {
+  local input=$1 output=$2 before_enter=${3:-}
+  printf 'the earlier output' >"$output"
+  "$program" "$input" "$output" &
+  app_pid=$!
+  window=$(find_window '^Tarnwick, Version 2.0 Stable - \[J5 Firmware\]$' || true)
+  [ -n "$window" ] || { echo "$input was not taken" >&2; exit 1; }
+  [ -z "$before_enter" ] || $before_enter
+  xdotool windowfocus --sync "$window" key Return
+  close_error_box "$input to $output"
+  xdotool windowfocus --sync "$window" key ctrl+x
+  wait_for_tarnwick
+  expect_kept "$output" "the earlier output"
+}
+
 cp "$work/expected.bin" "$work/cut.bin"
-printf 'the earlier output' >"$work/kept.sre"
-"$program" "$work/cut.bin" "$work/kept.sre" &
-app_pid=$!
-window=$(find_window '^Tarnwick, Version 2.0 Stable - \[J5 Firmware\]$' || true)
-[ -n "$window" ] || { echo "the binary named on the command line was not taken" >&2; exit 1; }
-truncate -s 1000 "$work/cut.bin"
-xdotool windowfocus --sync "$window" key Return
-close_error_box "a binary cut short"
-xdotool windowfocus --sync "$window" key ctrl+x
-wait_for_tarnwick
-expect_kept "$work/kept.sre" "the earlier output"
+expect_output_kept "$work/cut.bin" "$work/kept.sre" "truncate -s 1000 $work/cut.bin"
 echo "a binary cut short was refused; the earlier output was kept"
 
 mkdir "$work/small"
 if mount -t tmpfs -o size=1m tmpfs "$work/small" 2>/dev/null; then
   small="$work/small"
-  printf 'the earlier output' >"$small/out.bin"
-  "$program" "$work/j5.sre" "$small/out.bin" &
-  app_pid=$!
-  window=$(find_window '^Tarnwick, Version 2.0 Stable - \[J5 Firmware\]$' || true)
-  [ -n "$window" ] || { echo "the input named on the command line was not recognised" >&2; exit 1; }
-  xdotool windowfocus --sync "$window" key Return
-  close_error_box "a full disk"
-  xdotool windowfocus --sync "$window" key ctrl+x
-  wait_for_tarnwick
-  expect_kept "$small/out.bin" "the earlier output"
+  expect_output_kept "$work/j5.sre" "$small/out.bin"
   echo "a full disk was reported; the earlier output was kept"
 else
   echo "SKIP (full disk): no small tmpfs can be mounted here (needs root)"

@@ -226,35 +226,33 @@ expect_kept() {
   [ -z "$left" ] || fail "left behind: $left"
 }
 
+# Starts the window on input $1 and output $2, which holds an earlier output;
+# once the input is recognised runs the command $4 (if any) and presses
+# Enter. The error box must say $3, and the output be kept.
+expect_output_kept() {
+  local input=$1 output=$2 text=$3 before_enter=${4:-} said
+  printf 'the earlier output' >"$output"
+  "$wine_run" "$program" "$(windows_name "$input")" "$(windows_name "$output")" &
+  app_pid=$!
+  window=$(wine_window "$j5_pattern")
+  [ -n "$window" ] || fail "$input was not taken"
+  [ -z "$before_enter" ] || $before_enter
+  xdotool windowfocus --sync "$window" key Return
+  said=$(error_box_text "$text")
+  [ "$said" = "$text" ] || fail "the box said '$said', not '$text'"
+  xdotool windowfocus --sync "$window" key ctrl+x
+  wait_for_tarnwick "after '$text'"
+  expect_kept "$output" "the earlier output"
+}
+
 cp "$work/expected.bin" "$work/cut.bin"
-printf 'the earlier output' >"$work/kept.sre"
-"$wine_run" "$program" "$(windows_name "$work/cut.bin")" "$(windows_name "$work/kept.sre")" &
-app_pid=$!
-window=$(wine_window "$j5_pattern")
-[ -n "$window" ] || fail "the binary to cut short was not taken"
-truncate -s 1000 "$work/cut.bin"
-xdotool windowfocus --sync "$window" key Return
-text=$(error_box_text "a binary cut short")
-[ "$text" = "Incorrect file format." ] || fail "for a binary cut short the box said: $text"
-xdotool windowfocus --sync "$window" key ctrl+x
-wait_for_tarnwick "after a binary cut short"
-expect_kept "$work/kept.sre" "the earlier output"
+expect_output_kept "$work/cut.bin" "$work/kept.sre" "Incorrect file format." "truncate -s 1000 $work/cut.bin"
 echo "a binary cut short was refused in the window's words; the earlier output was kept"
 
 mkdir "$work/small"
 if mount -t tmpfs -o size=1m tmpfs "$work/small" 2>/dev/null; then
   small="$work/small"
-  printf 'the earlier output' >"$small/out.bin"
-  "$wine_run" "$program" "$(windows_name "$work/j5.sre")" "$(windows_name "$small/out.bin")" &
-  app_pid=$!
-  window=$(wine_window "$j5_pattern")
-  [ -n "$window" ] || fail "the input for a full disk was not recognised"
-  xdotool windowfocus --sync "$window" key Return
-  text=$(error_box_text "a full disk")
-  [ "$text" = "File write error." ] || fail "for a full disk the box said: $text"
-  xdotool windowfocus --sync "$window" key ctrl+x
-  wait_for_tarnwick "after a full disk"
-  expect_kept "$small/out.bin" "the earlier output"
+  expect_output_kept "$work/j5.sre" "$small/out.bin" "File write error."
   echo "a full disk was reported in the window's words; the earlier output was kept"
 else
   echo "SKIP (full disk): no small tmpfs can be mounted here (needs root)"
