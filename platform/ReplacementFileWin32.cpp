@@ -13,6 +13,7 @@
 
 #include <windows.h>
 
+#include "FileFaultHook.h"
 #include "WideText.h"
 #include "Win32Errors.h"
 
@@ -85,10 +86,12 @@ std::wstring FullName(const std::wstring& Name)
 }
 
 // A second name for the fresh file, which outlives its guard: a hard link,
-// or where the volume has none (FAT) a copy put on disk.
-bool KeepUnder(const std::wstring& Staged, const std::wstring& Kept)
+// or where the volume has none (FAT) a copy put on disk. The file system's
+// test seam plays such a volume by refusing to make the link, a new file.
+bool KeepUnder(const std::wstring& Staged, const std::wstring& Kept, const std::string& KeptName)
 {
-    if (::CreateHardLinkW(Kept.c_str(), Staged.c_str(), nullptr))
+    if (InjectedOpenFault(KeptName, TFileMode::CreateNew) == 0 &&
+        ::CreateHardLinkW(Kept.c_str(), Staged.c_str(), nullptr))
         return true;
     if (!::CopyFileW(Staged.c_str(), Kept.c_str(), TRUE))
         return Failed();
@@ -207,7 +210,7 @@ bool MoveStagedOver(TStagedFile& Staged, const std::string& Target, bool Replaci
             errno = EINVAL;
             return false;
         }
-        if (!KeepUnder(*From, *Kept))
+        if (!KeepUnder(*From, *Kept, Staged.Name + "~"))
             return false;
         CloseGuard(Staged);
         Staged.Name.clear();
