@@ -156,7 +156,10 @@ TEST_F(CliTest, RefusalsNameTheProgramAndTheFile)
         {{"bin2sre", "odd.bin", "./odd.bin", "--kind", "unknown", "--ignore-format"},
          "tarnwick-cli: odd.bin: Input and output must be different files.\n"},
         {{"bin2sre", "odd.bin", "", "--kind", "unknown"}, "tarnwick-cli: Please enter output file name.\n"},
-#ifndef _WIN32
+#ifdef _WIN32
+        // No Windows file name holds a "|": refused before the conversion runs.
+        {{"sre2bin", "in.sre", "a|b.bin", "-k", "j5"}, "tarnwick-cli: a|b.bin: File not found. (Invalid argument)\n"},
+#else
         {{"sre2bin", std::string(300, 'n'), "out.bin", "-k", "j5"},
          "tarnwick-cli: " + std::string(300, 'n') + ": File not found. (File name too long)\n"},
         {{"sre2bin", "in.sre", "/dev/full", "-k", "j5"},
