@@ -89,7 +89,7 @@ public:
             Buffer.emplace(FDriver.FBuffer, FDriver.FBufferSize);
             StageOutput(Output);
             LoadInput();
-            RefuseLossyImage();
+            CheckLoadedImage();
             WriteOutput(Output.WrittenName());
             Output.Commit();
         } catch (const EAbort&) {
@@ -138,7 +138,7 @@ private:
     // Every refusal of a loaded image belongs here, where nothing has been
     // written yet: an image that the output would not hold whole is
     // refused, never written short.
-    void RefuseLossyImage() const
+    void CheckLoadedImage() const
     {
         const std::int32_t Size = FDriver.FBufferSize;
         if (FRequest.Direction != DirectionSreToBin) {
