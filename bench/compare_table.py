@@ -41,8 +41,31 @@ def load(results):
     return groups
 
 
+# What replacing an output costs, per file system: sre2bin of J5 over an
+# existing output against the same conversion written in place.
+REPLACE = "J5-replace"
+DIRECT = "direct"
+FSYNC_FLOOR = "fsync-floor"
+
+
+def print_replacements(groups):
+    rows = [(fs, commands) for (image, fs), commands in groups.items() if image == REPLACE]
+    if not rows:
+        return
+    print()
+    header = (f"{'J5 sre2bin over an output':<27}{'ours ms':>9}{'direct ms':>11}{'ours/direct':>13}"
+              f"{'floor ms':>10}{'fsync floor ms':>16}")
+    print(header)
+    print("-" * len(header))
+    for fs, commands in rows:
+        medians = {name: statistics.median(c["times"]) * 1000 for name, c in commands.items()}
+        print(f"{'on ' + fs:<27}{medians[OURS]:>9.1f}{medians[DIRECT]:>11.1f}{medians[OURS] / medians[DIRECT]:>13.2f}"
+              f"{medians[FLOOR]:>10.1f}{medians[FSYNC_FLOOR]:>16.1f}")
+
+
 def main():
-    groups = load(Path(sys.argv[1]))
+    all_groups = load(Path(sys.argv[1]))
+    groups = {key: commands for key, commands in all_groups.items() if key[0] != REPLACE}
     header = (f"{'image':<6}{'direction':<10}{'command':<14}{'median ms':>10}{'peer/ours':>11}{'ours/floor':>11}"
               f"{'peak MiB':>10}")
     print(header)
@@ -91,6 +114,7 @@ def main():
         print("Missed: " + "; ".join(misses))
     else:
         print("All met.")
+    print_replacements(all_groups)
 
 
 if __name__ == "__main__":

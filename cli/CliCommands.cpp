@@ -13,7 +13,6 @@
 #include "FileOperands.h"
 #include "FirmwareCatalogue.h"
 #include "InspectionCommands.h"
-#include "ReplacementFile.h"
 #include "StandardStreams.h"
 #include "TarnwickVersion.h"
 
@@ -83,7 +82,6 @@ int RunConversion(const TCliOptions& Options, std::ostream& Out, std::ostream& E
     TConsoleHost Host(Errors, ErrorsIsTerminal && !Options.Quiet);
     const TErrorBoxScope ErrorRoute([&Host](const std::string& Text) { Host.ShowError(Text); });
     TConversionDriver Driver(Host.Services());
-    TReplacementFile Replacement;
 
     TConversionRequest Request{.InputName = Input.EngineName,
                                .OutputName = Output.EngineName,
@@ -91,12 +89,8 @@ int RunConversion(const TCliOptions& Options, std::ostream& Out, std::ostream& E
                                .IgnoreFormat = Options.IgnoreFormat};
     try {
         Request.FirmwareKind = KindToConvert(Options, Input, Host);
-        StageOutput(Replacement, Output, Host);
-        Request.WrittenName = Replacement.WrittenName();
-        Host.NameFailuresOf(Driver.FRecord, {Input, Output, {Request.WrittenName, Output.Shown}});
+        Host.NameFailuresOf(Driver.FRecord, {Input, Output});
         Driver.RunConversion(Request);
-        RefuseLossyResult(Request, Driver.FBufferSize, Input, Host);
-        CommitOutput(Replacement, Output, Host);
     } catch (const EAbort&) {
         Host.ConversionEnded(false);
         return ExitFailure;

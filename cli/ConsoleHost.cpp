@@ -55,24 +55,38 @@ void TConsoleHost::ShowError(const std::string& Text)
     FErrors << Text << Reason(Text) << '\n' << std::flush;
 }
 
-// The subject while there is one, else the file of the record's operation.
+// The subject while there is one, else the file the message names, else the
+// file of the record's operation (and the line of a load).
 std::string TConsoleHost::FailingFile() const
 {
-    if (!FSubject.empty() || FRecord == nullptr || FRecord->CurrentFileName().empty())
+    if (!FSubject.empty())
         return FSubject;
-    const std::string& Name = FRecord->CurrentFileName();
-    const auto Operand = std::find_if(FFiles.begin(), FFiles.end(),
-                                      [&Name](const TFileOperand& File) { return File.EngineName == Name; });
-    std::string Shown = Operand == FFiles.end() ? Name : Operand->Shown;
+    if (const std::string& Named = ErrorBoxDetail().FileName; !Named.empty())
+        return Shown(Named);
+    if (FRecord == nullptr || FRecord->CurrentFileName().empty())
+        return "";
+    std::string File = Shown(FRecord->CurrentFileName());
     if (FRecord->CurrentLine() > 0)
-        Shown += ':' + std::to_string(FRecord->CurrentLine());
-    return Shown;
+        File += ':' + std::to_string(FRecord->CurrentLine());
+    return File;
 }
 
-// " (why)" for the message Text being shown, or nothing.
+// Name as the command line gave it.
+std::string TConsoleHost::Shown(const std::string& Name) const
+{
+    const auto Operand = std::find_if(FFiles.begin(), FFiles.end(),
+                                      [&Name](const TFileOperand& File) { return File.EngineName == Name; });
+    return Operand == FFiles.end() ? Name : Operand->Shown;
+}
+
+// " (why)" for the message Text being shown, or nothing: the words the
+// message came with, then the system's or the engine's reason.
 std::string TConsoleHost::Reason(const std::string& Text) const
 {
-    const std::string Why = FailureReason(Text, ErrorBoxCause(), FRecord);
+    const TErrorDetail& Detail = ErrorBoxDetail();
+    const std::string Known = FailureReason(Text, Detail.Cause, FRecord);
+    const std::string Why = Detail.Reason.empty() || Known.empty() ? Detail.Reason + Known
+                                                                  : Detail.Reason + ": " + Known;
     return Why.empty() ? Why : " (" + Why + ")";
 }
 

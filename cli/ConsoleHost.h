@@ -2,8 +2,8 @@
 // The driver's host services on a console: each error box becomes one line
 // on the error stream in the GNU form "tarnwick-cli: FILE: text" (with
 // ":LINE" after FILE for a fault in S-record text), followed by the reason
-// where the system or the engine gives one: "File not found. (Permission
-// denied)". Progress is a bar while that stream is a terminal.
+// where the driver, the system or the engine gives one: "File not found.
+// (Permission denied)". Progress is a bar while that stream is a terminal.
 
 #include <optional>
 #include <ostream>
@@ -40,6 +40,7 @@ public:
 
 private:
     std::string FailingFile() const;
+    std::string Shown(const std::string& Name) const;
     std::string Reason(const std::string& Text) const;
 
     std::ostream& FErrors;

@@ -1,10 +1,8 @@
 #include "ConversionChecks.h"
 
-#include <cerrno>
 #include <string>
 
 #include "CommandLine.h"
-#include "ErrorBox.h"
 #include "FileAccess.h"
 #include "InOutError.h"
 #include "StandardStreams.h"
@@ -25,13 +23,6 @@ TFirmwareKind KindOfInputSize(const std::string& FileName, std::int32_t Directio
     }
 }
 
-// Shows Text about the file Shown, then aborts silently.
-[[noreturn]] void RefuseAbout(TConsoleHost& Host, const std::string& Shown, const std::string& Text, int Cause = 0)
-{
-    Host.SetSubject(Shown);
-    ErrorAbort(Text, Cause);
-}
-
 }  // namespace
 
 void WarnIfKindContradictsSize(TFirmwareKind Kind, std::int32_t Direction, const TFileOperand& Input,
@@ -47,32 +38,4 @@ void WarnIfKindContradictsSize(TFirmwareKind Kind, std::int32_t Direction, const
                    std::string(KindKeyword(BySize)) + "); converting it as " + std::string(FirmwareNames[Kind]) +
                    ", as asked");
     Host.SetSubject("");
-}
-
-void StageOutput(TReplacementFile& Replacement, const TFileOperand& Output, TConsoleHost& Host)
-{
-    if (Output.EngineName.empty())
-        return;
-    if (!Replacement.Prepare(Output.EngineName))
-        RefuseAbout(Host, Output.Shown, "File not found.", errno);
-}
-
-void RefuseLossyResult(const TConversionRequest& Request, std::int32_t ImageSize, const TFileOperand& Input,
-                       TConsoleHost& Host)
-{
-    if (Request.Direction == DirectionSreToBin && ImageSize == 0)
-        RefuseAbout(Host, Input.Shown, "Nothing to convert. (no data records)");
-    if (IsS3Style(Request.FirmwareKind) && ImageSize % 4 != 0)
-        RefuseAbout(Host, Input.Shown,
-                    "Incorrect file format. (an image of " + std::to_string(ImageSize) +
-                        " bytes, not a whole number of the 32-bit words that S3 records swap)");
-}
-
-void CommitOutput(TReplacementFile& Replacement, const TFileOperand& Output, TConsoleHost& Host)
-{
-    try {
-        Replacement.Commit();
-    } catch (const EInOutError& Error) {
-        RefuseAbout(Host, Output.Shown, "File write error.", Error.ErrorCode);
-    }
 }

@@ -52,17 +52,6 @@ std::int32_t TSRecord::ReadBinFile(const std::string& FileName, std::uint8_t* Bu
     return static_cast<std::int32_t>(Read);
 }
 
-void TSRecord::CheckBinFileSize(const std::string& FileName, std::int32_t Count)
-{
-    TFile File;
-    if (!HasLength(FileName) || !File.Open(FileName, TFileMode::ReadOnly))
-        return;
-    if (File.Length() > std::max<std::int64_t>(Count, 0)) {
-        FCurrentFileName = FileName;
-        ErrorAbort(kFileTooLarge);
-    }
-}
-
 void TSRecord::WriteBinFile(const std::string& FileName, const std::uint8_t* Buffer,
                             std::int32_t Count)
 {

@@ -99,10 +99,6 @@ public:
     // Shows "File too large." and aborts silently when the file holds more
     // than Count bytes, rather than dropping the rest.
     std::int32_t ReadBinFile(const std::string& FileName, std::uint8_t* Buffer, std::int32_t Count);
-    // Refuses as ReadBinFile would a file longer than Count, before anything
-    // else is done with it. A file that cannot be opened, and a stream, pass:
-    // ReadBinFile meets them.
-    void CheckBinFileSize(const std::string& FileName, std::int32_t Count);
     void WriteBinFile(const std::string& FileName, const std::uint8_t* Buffer, std::int32_t Count);
 
     // Writing S-record files: header, data records per range, end record.

@@ -1,9 +1,11 @@
 #include "ConversionDriver.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <new>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "Abort.h"
@@ -11,6 +13,7 @@
 #include "FileAccess.h"
 #include "ImageBuffer.h"
 #include "InOutError.h"
+#include "ReplacementFile.h"
 #include "SRecordLayout.h"
 #include "ScopeExit.h"
 
@@ -59,7 +62,10 @@ private:
 };
 
 // One conversion from the moment the controls are locked until they are
-// given back.
+// given back: the output staged, the input loaded, the image checked, the
+// output written and put in place. Nothing of the output is written before
+// the whole input has loaded and passed the checks, and nothing of the
+// user's file is changed before the last byte is written.
 class TConversionRun {
 public:
     TConversionRun(TConversionDriver& Driver, const THostServices& Host,
@@ -71,24 +77,28 @@ public:
     // Ends normally on success, with EAbort after at most one message otherwise.
     void Execute()
     {
-        // Declared first, so it runs last: the buffer is gone when the controls return.
+        // Declared first, so it runs last: the buffer and the fresh file are
+        // gone when the controls return.
         const TScopeExit ControlsBack([this] { CallHost(FHost.SetControlsEnabled, true); });
         std::optional<TBufferLease> Buffer;
+        TReplacementFile Output;
         try {
             CallHost(FHost.ProcessMessages);
             CallHost(FHost.SetControlsEnabled, false);
             FDriver.FBufferSize = ImageBufferSize;
             Buffer.emplace(FDriver.FBuffer, FDriver.FBufferSize);
-            if (FRequest.Direction == DirectionSreToBin)
-                ConvertSreToBin();
-            else
-                ConvertBinToSre();
+            StageOutput(Output);
+            LoadInput();
+            CheckLoadedImage();
+            WriteOutput(Output.WrittenName());
+            Output.Commit();
         } catch (const EAbort&) {
             throw;  // worded already, or deliberately silent
         } catch (const EInOutError& Error) {
             // A failed conversion must not look like a successful one.
             ErrorAbort(Error.Operation == TIoOperation::Read ? "File read error." : "File write error.",
-                       Error.ErrorCode);
+                       {.FileName = AboutOutput(Error.FileName, Output) ? FRequest.OutputName : std::string(),
+                        .Cause = Error.ErrorCode});
         } catch (const std::bad_alloc&) {
             ErrorAbort(OutOfMemoryText);
         } catch (...) {
@@ -97,39 +107,69 @@ public:
     }
 
 private:
-    const std::string& Written() const
+    // What would fail only at the end is refused before anything is done:
+    // an output that may not be written or replaced, a name no file can
+    // have, a folder that takes no new file (named as such).
+    void StageOutput(TReplacementFile& Output) const
     {
-        return FRequest.WrittenName.empty() ? FRequest.OutputName : FRequest.WrittenName;
+        const std::optional<TOutputRefusal> Refusal = Output.Prepare(FRequest.OutputName);
+        if (!Refusal)
+            return;
+        // A folder that is there but takes no new file says why it is named.
+        const bool FolderThere = Refusal->Folder && Refusal->Cause != ENOENT && Refusal->Cause != ENOTDIR;
+        ErrorAbort("File not found.",
+                   {.FileName = Refusal->FileName,
+                    .Cause = Refusal->Cause,
+                    .Reason = FolderThere ? "a new file cannot be made in this folder" : Refusal->Reason});
     }
 
-    void ConvertSreToBin()
+    void LoadInput()
     {
         TSRecord& Record = FDriver.FRecord;
-        FDriver.FBufferSize =
-            Record.ReadSREFile(FRequest.InputName, FDriver.FBuffer, FDriver.FBufferSize, FS3Mode);
-        Record.WriteBinFile(Written(), FDriver.FBuffer, FDriver.FBufferSize);
-    }
-
-    void ConvertBinToSre()
-    {
-        TSRecord& Record = FDriver.FRecord;
-        // An image the buffer cannot hold is refused before the output is touched.
-        Record.CheckBinFileSize(FRequest.InputName, FDriver.FBufferSize);
-        Record.SetSRecordName(HeaderTextOf(FRequest.FirmwareKind));
-        Record.WriteHeaderRecord(Written());
-        // The output exists only now: an input that did not exist before, or a
-        // dangling link, may have become the file just created.
-        RefuseSameFile();
+        if (FRequest.Direction == DirectionSreToBin) {
+            FDriver.FBufferSize =
+                Record.ReadSREFile(FRequest.InputName, FDriver.FBuffer, FDriver.FBufferSize, FS3Mode);
+            return;
+        }
         FDriver.FBufferSize = Record.ReadBinFile(FRequest.InputName, FDriver.FBuffer, FDriver.FBufferSize);
         std::fill(FDriver.FBuffer + FDriver.FBufferSize, FDriver.FBuffer + ImageBufferSize, TImageBuffer::kFill);
-        AppendImageRecords(Record, Written(), FDriver.FBuffer, FDriver.FBufferSize, FRequest.FirmwareKind,
-                           FRequest.IgnoreFormat);
     }
 
-    void RefuseSameFile() const
+    // Every refusal of a loaded image belongs here, where nothing has been
+    // written yet: an image that the output would not hold whole is
+    // refused, never written short.
+    void CheckLoadedImage() const
     {
-        if (SameFile(FRequest.InputName, FRequest.OutputName))
-            ErrorAbort(SameFileMessage);
+        const std::int32_t Size = FDriver.FBufferSize;
+        if (FRequest.Direction != DirectionSreToBin) {
+            const std::string Refusal = LayoutRefusal(Size, FRequest.FirmwareKind, FRequest.IgnoreFormat);
+            if (!Refusal.empty())
+                ErrorAbort(Refusal, {.FileName = FRequest.InputName});
+        }
+        if (FRequest.Direction == DirectionSreToBin && Size == 0)
+            ErrorAbort("Nothing to convert.", {.FileName = FRequest.InputName, .Reason = "no data records"});
+        // Word-swapped S3 records cannot give back the last bytes of a word cut short.
+        if (FS3Mode && Size % 4 != 0)
+            ErrorAbort("Incorrect file format.",
+                       {.FileName = FRequest.InputName,
+                        .Reason = "an image of " + std::to_string(Size) +
+                                  " bytes, not a whole number of the 32-bit words that S3 records swap"});
+    }
+
+    void WriteOutput(const std::string& Written)
+    {
+        TSRecord& Record = FDriver.FRecord;
+        if (FRequest.Direction == DirectionSreToBin)
+            Record.WriteBinFile(Written, FDriver.FBuffer, FDriver.FBufferSize);
+        else
+            WriteSRecordImage(Record, Written, FDriver.FBuffer, FDriver.FBufferSize, FRequest.FirmwareKind,
+                              FRequest.IgnoreFormat);
+    }
+
+    // Whether the failing file is the output: the fresh file stands for it.
+    bool AboutOutput(const std::string& FileName, const TReplacementFile& Output) const
+    {
+        return FileName == FRequest.OutputName || FileName == Output.WrittenName();
     }
 
     TConversionDriver& FDriver;
@@ -166,9 +206,9 @@ void TConversionDriver::RunConversion(const TConversionRequest& Request)
         ErrorAbort("Please enter input file name.");
     if (Request.OutputName.empty())
         ErrorAbort("Please enter output file name.");
-    // Writing the header first would destroy an input that is also the output.
-    if (Request.Direction != DirectionSreToBin && SameFile(Request.InputName, Request.OutputName))
-        ErrorAbort(SameFileMessage);
+    // However the two names are spelled: one file cannot be read and replaced.
+    if (SameFile(Request.InputName, Request.OutputName))
+        ErrorAbort(SameFileMessage, {.FileName = Request.InputName});
 
     CallHost(FHost.SetProgress, 0);
     TConversionRun(*this, FHost, Request).Execute();

@@ -1,6 +1,13 @@
 #pragma once
 // RunConversion: one conversion request from start to end, driven through the
-// services of its host (the window or the command-line tool).
+// services of its host (the window or the command-line tool). It keeps the
+// user's files for every host: the output is written beside it and replaces
+// it only once the conversion has finished (ReplacementFile.h), and a
+// request that would lose data is refused: one file as both input and
+// output, S-record text without data, an image that S3 records would not
+// give back whole. A refusal's detail (the file and the reason) goes with
+// its message (ErrorBoxDetail) for a host that says more than the window's
+// box.
 
 #include <cstdint>
 #include <functional>
@@ -19,10 +26,6 @@ struct TConversionRequest {
     std::int32_t Direction = DirectionSreToBin;  // 0 = "SRE to BIN", any other = "BIN to SRE"
     TFirmwareKind FirmwareKind = fkUnknown;
     bool IgnoreFormat = false;                   // consulted in BIN to SRE only
-    // The file the engine writes, when not OutputName itself: a fresh file
-    // that replaces the output afterwards (ReplacementFile.h). The checks
-    // that input and output differ still look at OutputName.
-    std::string WrittenName{};
 };
 
 struct THostServices {

@@ -30,17 +30,25 @@ void AppendDataRecords(TSRecord& Record, const std::string& FileName, const std:
         Record.WriteDataRecords(FileName, Buffer, 0, Count, S3Mode);
         return;
     }
-    const std::span<const std::int32_t> Regions = RegionsOf(Kind);
-    if (Regions.empty())
-        ErrorAbort("Version not supported.");
-    // The kind may not fit the image: never lay out an image that ends
-    // before its layout does.
-    if (Count < LayoutExtentOf(Kind))
-        ErrorAbort("Incorrect file format.");
-    Record.WriteRegions(FileName, Buffer, Count, Regions, S3Mode);
+    if (const std::string Refusal = LayoutRefusal(Count, Kind, IgnoreFormat); !Refusal.empty())
+        ErrorAbort(Refusal);
+    Record.WriteRegions(FileName, Buffer, Count, RegionsOf(Kind), S3Mode);
 }
 
 }  // namespace
+
+std::string LayoutRefusal(std::int32_t Count, TFirmwareKind Kind, bool IgnoreFormat)
+{
+    if (IgnoreFormat)
+        return "";
+    if (RegionsOf(Kind).empty())
+        return "Version not supported.";
+    // The kind may not fit the image: never lay out an image that ends
+    // before its layout does.
+    if (Count < LayoutExtentOf(Kind))
+        return "Incorrect file format.";
+    return "";
+}
 
 std::string HeaderTextOf(TFirmwareKind Kind)
 {

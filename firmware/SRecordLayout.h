@@ -14,6 +14,12 @@
 // "HDR" for the S3 style, empty for Z5.
 std::string HeaderTextOf(TFirmwareKind Kind);
 
+// Why Count bytes of image cannot be written in the kind's layout: "Version
+// not supported." for a kind without a region table (unless IgnoreFormat),
+// "Incorrect file format." for an image that ends before its layout does;
+// empty when they can.
+std::string LayoutRefusal(std::int32_t Count, TFirmwareKind Kind, bool IgnoreFormat);
+
 // Appends Buffer[0, Count) to the existing FileName: data records along the
 // kind's region table (one run from offset 0 when IgnoreFormat), then the end
 // record with the component's StartAddress. Refuses a kind without a table

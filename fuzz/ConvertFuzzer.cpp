@@ -82,6 +82,18 @@ std::string MessageOf(const TReferenceLoad& Load)
     return "";
 }
 
+// The driver's refusal of an image that was loaded whole, if any: a binary
+// image without data, or an S3 image cut inside a word, whose swap would
+// drop bytes.
+std::string RefusalOf(std::int32_t Extent, bool S3Mode, bool FromSRecords)
+{
+    if (FromSRecords && Extent == 0)
+        return "Nothing to convert.";
+    if (S3Mode && Extent % 4 != 0)
+        return "Incorrect file format.";
+    return "";
+}
+
 void CheckSreToBin(std::string_view Input, bool S3Mode, bool Aborted, const std::string& NameBefore,
                    std::int32_t StartBefore)
 {
@@ -91,12 +103,14 @@ void CheckSreToBin(std::string_view Input, bool S3Mode, bool Aborted, const std:
     const std::string& Output = GOutput;
     FUZZ_CHECK(Conversion.FRecord.SRecordName() == Expected.Name);
     FUZZ_CHECK(Conversion.FRecord.StartAddress() == Expected.StartAddress);
+    const std::string Refusal =
+        Expected.End == TReferenceLoad::TEnd::Loaded ? RefusalOf(Expected.Extent, S3Mode, true) : MessageOf(Expected);
     if (Aborted) {
-        FUZZ_CHECK(GObserved.Messages[0] == MessageOf(Expected));
-        FUZZ_CHECK(Output == PreviousOutput);  // loading failed before the output was opened
+        FUZZ_CHECK(GObserved.Messages[0] == Refusal);
+        FUZZ_CHECK(Output == PreviousOutput);  // a failed conversion leaves the output as it was
         return;
     }
-    FUZZ_CHECK(Expected.End == TReferenceLoad::TEnd::Loaded);
+    FUZZ_CHECK(Refusal.empty());
     FUZZ_CHECK(Conversion.FBufferSize == Expected.Extent);
     FUZZ_CHECK(Output.size() == static_cast<std::size_t>(Expected.Extent));
     // Offsets that no record filled keep the buffer's 0xFF fill, in both.
@@ -105,41 +119,32 @@ void CheckSreToBin(std::string_view Input, bool S3Mode, bool Aborted, const std:
 
 void CheckBinToSre(std::string_view Input, const TConversionRequest& Request, bool Aborted)
 {
-    TConversionDriver& Conversion = Driver();
     const bool S3Mode = IsS3Style(Request.FirmwareKind);
     const std::string Header = S3Mode ? "S00600004844521B\r\n" : "S004000000FB\r\n";
     ReadScratchFile(GOutputName, GOutput);
     const std::string& Output = GOutput;
+    const std::int32_t Count = static_cast<std::int32_t>(Input.size());
+    std::string Refusal = RefusalOf(Count, S3Mode, false);
     if (!Request.IgnoreFormat) {
         // The input is far shorter than any region layout, or the kind has none.
+        Refusal = RegionsOf(Request.FirmwareKind).empty() ? "Version not supported." : "Incorrect file format.";
+    }
+    if (!Refusal.empty()) {
         FUZZ_CHECK(Aborted);
-        const bool HasLayout = !RegionsOf(Request.FirmwareKind).empty();
-        FUZZ_CHECK(GObserved.Messages[0] == (HasLayout ? "Incorrect file format." : "Version not supported."));
-        FUZZ_CHECK(Output == Header);
+        FUZZ_CHECK(GObserved.Messages[0] == Refusal);
+        FUZZ_CHECK(Output == PreviousOutput);
         return;
     }
     FUZZ_CHECK(!Aborted);
     FUZZ_CHECK(Output.compare(0, Header.size(), Header) == 0);
-    // The output loads back to the input.
+    // The output loads back to the input: whole words in S3 records, whole
+    // bytes with their checksum byte behind each S2 record's data.
     const TReferenceLoad Back = GReference.Load(Output, S3Mode, "", 0);
-    const std::int32_t Count = static_cast<std::int32_t>(Input.size());
     const std::int32_t Records = (Count + (S3Mode ? 31 : 15)) / (S3Mode ? 32 : 16);
     FUZZ_CHECK(Back.End == TReferenceLoad::TEnd::Loaded);
     FUZZ_CHECK(Back.Extent == (S3Mode ? Count : Count + Records));
-    if (!S3Mode) {
-        FUZZ_CHECK(GReference.Holds(Input));
-    } else {
-        // Whole words come back as they were. The last 1 to 3 bytes were written
-        // reversed among themselves, so the swap of their word on loading puts
-        // them, in order, at its end, behind the 0xFF of the bytes past the image.
-        const std::size_t Whole = Input.size() & ~std::size_t{3};
-        const std::size_t Tail = Input.size() - Whole;
-        std::string Expected(Input.substr(0, Whole));
-        if (Tail > 0)
-            Expected.append(4 - Tail, '\xFF').append(Input.substr(Whole));
-        FUZZ_CHECK(GReference.Holds(Expected));
-    }
-    const std::int32_t Start = Conversion.FRecord.StartAddress();
+    FUZZ_CHECK(GReference.Holds(Input));
+    const std::int32_t Start = Driver().FRecord.StartAddress();
     FUZZ_CHECK(Back.StartAddress == (S3Mode ? Start : Start & 0xFFFFFF));
 }
 

@@ -14,18 +14,19 @@ TErrorBoxHandler& InstalledHandler()
     return Handler;
 }
 
-// The reason of the text being shown; boxes do not nest, but a handler may throw.
-int GCause = 0;
+// The detail of the text being shown; boxes do not nest, but a handler may throw.
+const TErrorDetail NoDetail;
+const TErrorDetail* GDetail = &NoDetail;
 
-class TCauseScope {
+class TDetailScope {
 public:
-    explicit TCauseScope(int Cause) noexcept : FPrevious(std::exchange(GCause, Cause)) {}
-    ~TCauseScope() { GCause = FPrevious; }
-    TCauseScope(const TCauseScope&) = delete;
-    TCauseScope& operator=(const TCauseScope&) = delete;
+    explicit TDetailScope(const TErrorDetail& Detail) noexcept : FPrevious(std::exchange(GDetail, &Detail)) {}
+    ~TDetailScope() { GDetail = FPrevious; }
+    TDetailScope(const TDetailScope&) = delete;
+    TDetailScope& operator=(const TDetailScope&) = delete;
 
 private:
-    int FPrevious;
+    const TErrorDetail* FPrevious;
 };
 
 }  // namespace
@@ -52,10 +53,21 @@ void ErrorAbort(const std::string& Text)
     Abort();
 }
 
+void ShowErrorBox(const std::string& Text, const TErrorDetail& Detail)
+{
+    const TDetailScope Shown(Detail);
+    ShowErrorBox(Text);
+}
+
+void ErrorAbort(const std::string& Text, const TErrorDetail& Detail)
+{
+    ShowErrorBox(Text, Detail);
+    Abort();
+}
+
 void ShowErrorBox(const std::string& Text, int Cause)
 {
-    const TCauseScope Shown(Cause);
-    ShowErrorBox(Text);
+    ShowErrorBox(Text, TErrorDetail{.Cause = Cause});
 }
 
 void ErrorAbort(const std::string& Text, int Cause)
@@ -64,9 +76,14 @@ void ErrorAbort(const std::string& Text, int Cause)
     Abort();
 }
 
+const TErrorDetail& ErrorBoxDetail() noexcept
+{
+    return *GDetail;
+}
+
 int ErrorBoxCause() noexcept
 {
-    return GCause;
+    return GDetail->Cause;
 }
 
 TErrorBoxScope::TErrorBoxScope(TErrorBoxHandler Handler)

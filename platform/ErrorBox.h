@@ -18,12 +18,23 @@ void ShowErrorBox(const std::string& Text);
 // Shows Text, then aborts silently (EAbort).
 [[noreturn]] void ErrorAbort(const std::string& Text);
 
-// The same for a failure the system gave a reason for (an errno), which a
-// handler may add to Text through ErrorBoxCause (the command-line tool does;
-// the windows show Text alone).
+// What a host may say beside a text (the command-line tool does; the windows
+// show the text alone).
+struct TErrorDetail {
+    std::string FileName{};  // the file the text is about, when the one at work is not
+    int Cause = 0;           // the system's reason, an errno; 0 for none
+    std::string Reason{};    // why, in words of our own; empty for none
+};
+
+// The same, with the detail of the failure, which a handler reads through
+// ErrorBoxDetail (and ErrorBoxCause).
+void ShowErrorBox(const std::string& Text, const TErrorDetail& Detail);
+[[noreturn]] void ErrorAbort(const std::string& Text, const TErrorDetail& Detail);
+// For a failure the system gave a reason for (an errno).
 void ShowErrorBox(const std::string& Text, int Cause);
 [[noreturn]] void ErrorAbort(const std::string& Text, int Cause);
-// While a handler shows a text: the system's reason given with it, else 0.
+// While a handler shows a text: the detail given with it, else an empty one.
+const TErrorDetail& ErrorBoxDetail() noexcept;
 int ErrorBoxCause() noexcept;
 
 // Installs a handler for the lifetime of the scope and restores the previous one.

@@ -23,7 +23,7 @@ enum class TFileMode : std::uint8_t {
     CreateNew,       // created, for writing; fails with EEXIST when the name is taken
 };
 
-enum class TFileOp : std::uint8_t { Open, Read, Write, Close };
+enum class TFileOp : std::uint8_t { Open, Read, Write, Close, Sync };
 
 // The process's standard streams, for a file name of "-".
 enum class TStandardStream : std::uint8_t { Input, Output };
@@ -84,6 +84,9 @@ public:
     void Write(const void* Buffer, std::size_t Count);
     // Length in bytes. EInOutError on failure.
     std::int64_t Length();
+    // Has the system put the file's contents on its disk (fsync,
+    // FlushFileBuffers). EInOutError (Write) on failure.
+    void Sync();
     // Closes and reports a failed close as EInOutError (Write when the file was written).
     void Close();
 

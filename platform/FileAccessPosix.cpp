@@ -110,6 +110,15 @@ std::int64_t TFile::Length()
     return static_cast<std::int64_t>(Status.st_size);
 }
 
+void TFile::Sync()
+{
+    if (const int Fault = InjectedFault(TFileOp::Sync, FFileName, FPosition))
+        throw EInOutError(Fault, TIoOperation::Write, FFileName);
+    while (::fsync(FHandle) != 0)
+        if (errno != EINTR)
+            throw EInOutError(errno, TIoOperation::Write, FFileName);
+}
+
 void TFile::Close()
 {
     if (FHandle < 0)

@@ -183,6 +183,14 @@ std::int64_t TFile::Length()
     return Length;
 }
 
+void TFile::Sync()
+{
+    if (const int Fault = InjectedFault(TFileOp::Sync, FFileName, FPosition))
+        throw EInOutError(Fault, TIoOperation::Write, FFileName);
+    if (!::FlushFileBuffers(AsHandle(FHandle)))
+        throw EInOutError(ErrnoFromWin32(::GetLastError()), TIoOperation::Write, FFileName);
+}
+
 void TFile::Close()
 {
     if (FHandle < 0)

@@ -2,8 +2,11 @@
 // Inside the platform layer: what replacing a file asks of each system,
 // implemented in ReplacementFilePosix.cpp and ReplacementFileWin32.cpp.
 
+#include <cstddef>
 #include <optional>
 #include <string>
+
+#include "FileAccess.h"
 
 // The file that Name leads to, symbolic links followed (Windows: Name
 // itself). nullopt, errno set, when a link cannot be read or links lead on
@@ -17,28 +20,54 @@ std::string FolderPartOf(const std::string& Name);
 // Whether Name is an existing file of any kind.
 bool FileExists(const std::string& Name) noexcept;
 
-// Gives Staged the permissions of Target, and its owner where the process may
-// (POSIX). Windows keeps the replaced file's own when it is replaced.
+// The longest name a file may have in Folder (empty: the current folder),
+// counted as NameLength counts.
+std::size_t LongestNameIn(const std::string& Folder) noexcept;
+// The length of a name without its folder: bytes on POSIX, UTF-16 units on
+// Windows.
+std::size_t NameLength(const std::string& Name) noexcept;
+// Whether a name without its folder holds a character that no file name may
+// hold (Windows: <>:"/\|?* and control characters; POSIX: none besides the
+// separator, which such a name cannot hold).
+bool HoldsForbiddenCharacter(const std::string& Name) noexcept;
+
+// Whether Target is another user's file in a folder with the sticky bit,
+// where only its owner (or the folder's) may replace it.
+bool StickyFolderKeepsOut(const std::string& Target) noexcept;
+
+// A fresh file beside an output, which goes when the process ends without
+// moving it: removed on every interruption that can be caught (POSIX), or
+// held by a handle that deletes it on closing, which the system closes
+// however the process ends (Windows).
+struct TStagedFile {
+    std::string Name;
+    TFileHandle Guard = -1;  // Windows: the handle that deletes the file when it closes
+};
+
+// Makes the fresh file Name; false, errno set, when it cannot (EEXIST when
+// the name is taken).
+bool CreateStaged(TStagedFile& Staged, const std::string& Name) noexcept;
+
+// Gives the file Staged what Target has that a copy keeps: its owner and
+// group (the group alone when the owner cannot be given), its mode, and its
+// POSIX ACLs and extended attributes. Windows: nothing; the move keeps them.
 void TakePermissions(const std::string& Target, const std::string& Staged) noexcept;
 
-// Moves Staged over Target in one step; Replacing when Target exists. False,
-// errno set, when it cannot.
-bool MoveOver(const std::string& Staged, const std::string& Target, bool Replacing) noexcept;
+// Moves Staged over Target in one step that survives a power cut once it
+// returns (Replacing when Target exists); Staged then has no name. False,
+// errno set, when it cannot: Staged is then gone, or still to be removed.
+// Windows may need one character more than Staged's name for a moment.
+bool MoveStagedOver(TStagedFile& Staged, const std::string& Target, bool Replacing) noexcept;
 
-void RemoveFile(const std::string& Name) noexcept;
-
-// Names the file to remove should the process be interrupted, until
-// NothingToRemoveOnInterrupt. An interrupted process then ends as the
-// interruption would have ended it.
-void RemoveOnInterrupt(const std::string& Name);
-void NothingToRemoveOnInterrupt() noexcept;
+// Removes Staged now.
+void RemoveStaged(TStagedFile& Staged) noexcept;
 
 // Hold interruptions back, and let them come again (not nested).
 void HoldInterruptions() noexcept;
 void ReleaseInterruptions() noexcept;
 
-// Holds interruptions back while it lives, so that making or moving a file
-// and naming it to RemoveOnInterrupt happen as one.
+// Holds interruptions back while it lives, so that making, moving or
+// removing a fresh file and noting it for removal happen as one.
 class TInterruptionsHeld {
 public:
     TInterruptionsHeld() noexcept { HoldInterruptions(); }

@@ -14,9 +14,10 @@ std::string DescribeFailure(int ErrorCode, TIoOperation Operation, const std::st
 
 }  // namespace
 
-EInOutError::EInOutError(int Code, TIoOperation FailedOperation, const std::string& FileName)
-    : std::runtime_error(DescribeFailure(Code, FailedOperation, FileName)),
+EInOutError::EInOutError(int Code, TIoOperation FailedOperation, const std::string& FailedFile)
+    : std::runtime_error(DescribeFailure(Code, FailedOperation, FailedFile)),
       ErrorCode(Code),
-      Operation(FailedOperation)
+      Operation(FailedOperation),
+      FileName(FailedFile)
 {
 }

@@ -14,4 +14,5 @@ public:
 
     int ErrorCode;            // errno of the failed call (ENOSPC for a short write)
     TIoOperation Operation;   // what failed; a failed close after writing is a Write
+    std::string FileName;     // the file it failed on
 };

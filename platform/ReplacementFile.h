@@ -1,17 +1,30 @@
 #pragma once
 // An output that only a finished conversion replaces. The new contents go to
 // a fresh file beside the output (in the folder of the file that the
-// output's name leads to, symbolic links followed), which Commit moves over
-// that file in one step. Until then the output keeps every byte, and on
-// every other path the fresh file is removed again, also when the process is
-// interrupted (SIGINT, SIGTERM or SIGHUP; on Windows Ctrl+C, Ctrl+Break or
-// the console closing). A replaced file keeps its permissions; a link stays a
-// link. Standard output, pipes and devices have no folder to stage in and are
-// written directly.
+// output's name leads to, symbolic links followed), named after it:
+// ".out.sre.tarnwick-k3x9q2" for "out.sre". Commit moves it over that file in
+// one step. Until then the output keeps every byte, and on every other path
+// the fresh file goes again: when the conversion fails, when the process is
+// interrupted by a signal it can catch (POSIX), and however the process ends
+// (Windows). A replaced file keeps what a copy keeps (owner, or else group;
+// mode, ACLs, extended attributes; on Windows what ReplaceFileW keeps); a
+// link stays a link. Standard output, pipes and devices have no folder to
+// stage in and are written directly.
 //
 // One replacement at a time per process.
 
+#include <optional>
 #include <string>
+
+#include "FileReplacing.h"
+
+// Why an output cannot be replaced, found before anything is written.
+struct TOutputRefusal {
+    std::string FileName{};  // the output, or its folder when the folder refuses
+    bool Folder = false;     // whether FileName is the folder
+    int Cause = 0;           // the system's reason, an errno; 0 for none
+    std::string Reason{};    // why, in words, where no errno says it
+};
 
 class TReplacementFile {
 public:
@@ -20,24 +33,31 @@ public:
     TReplacementFile(const TReplacementFile&) = delete;
     TReplacementFile& operator=(const TReplacementFile&) = delete;
 
-    // Prepares to replace OutputName. False, errno set, when an existing
-    // output cannot be opened for writing (or its links lead nowhere) or no
-    // fresh file can be made beside it.
-    [[nodiscard]] bool Prepare(const std::string& OutputName);
+    // Prepares to replace OutputName, checking first what would otherwise
+    // fail only at the end: that an existing output may be written and,
+    // in a folder with the sticky bit, replaced; that a file can have the
+    // output's name (its length; on Windows its characters); and that the
+    // folder takes a new file, the fresh one. The refusal when one fails.
+    [[nodiscard]] std::optional<TOutputRefusal> Prepare(const std::string& OutputName);
     // The file to write the new contents to: the fresh file, or the output
     // itself when it is written directly.
-    const std::string& WrittenName() const noexcept { return FStaged.empty() ? FOutputName : FStaged; }
-    // Moves the fresh file over the output; nothing for an output written
-    // directly. EInOutError (Write, naming the output) when the move fails;
-    // the output then keeps its contents.
+    const std::string& WrittenName() const noexcept
+    {
+        return FStaged.Name.empty() ? FOutputName : FStaged.Name;
+    }
+    // Gives the fresh file what the replaced output had, puts it on disk and
+    // moves it over the output; nothing for an output written directly.
+    // EInOutError (Write, naming the output) when it cannot; the output then
+    // keeps its contents.
     void Commit();
 
 private:
-    bool CreateStaged();
+    std::optional<TOutputRefusal> RefusalOfName() const;
+    std::optional<TOutputRefusal> CreateStaged();
     void Discard() noexcept;
 
     std::string FOutputName;
     std::string FTarget;  // the file FOutputName leads to
-    std::string FStaged;  // the fresh file; empty when there is none
+    TStagedFile FStaged;  // the fresh file; no name when there is none
     bool FTargetExists = false;
 };

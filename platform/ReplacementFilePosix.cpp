@@ -1,23 +1,38 @@
 // Replacing a file on POSIX: links followed by hand, rename(2) as the one
-// step, and SIGINT, SIGTERM and SIGHUP caught while a fresh file exists.
+// step with fsync(2) on either side of it, what a copy keeps given by
+// chown(2), the extended attributes (which carry the POSIX ACLs) and
+// chmod(2), and the signals that end a process caught while a fresh file
+// exists.
 
 #include "FileReplacing.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+
 
 namespace {
 
 // As many links as Linux follows before it gives ELOOP.
 constexpr int MostLinksFollowed = 40;
 
-constexpr std::array<int, 3> Interruptions{SIGINT, SIGTERM, SIGHUP};
+// What the longest name is when the folder does not say.
+constexpr std::size_t UsualLongestName = 255;
+
+// Every signal that ends a process by default and can be caught: the
+// terminal's (Ctrl+C, Ctrl+\, a hang-up), kill's, a file grown past its
+// limit, timers and the user's own signals, and a pipe whose reader went.
+constexpr std::array<int, 9> Interruptions{SIGINT, SIGTERM, SIGHUP,  SIGQUIT, SIGXFSZ,
+                                           SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE};
 
 // The file to remove; read by the signal handler, so set only while
 // interruptions are held back.
@@ -46,6 +61,100 @@ sigset_t InterruptionSet()
     for (const int Signal : Interruptions)
         sigaddset(&Set, Signal);
     return Set;
+}
+
+// Names Name as the file to remove on an interruption, and catches each
+// interruption that the process was not started to ignore: an ignored one
+// (nohup's hang-up) stays ignored, so the conversion goes on.
+void RemoveOnInterrupt(const std::string& Name)
+{
+    GRemovedName = Name;
+    GRemoved = GRemovedName.c_str();
+    struct sigaction Action {};
+    Action.sa_handler = RemoveAndEnd;
+    sigemptyset(&Action.sa_mask);
+    for (std::size_t Index = 0; Index < Interruptions.size(); ++Index) {
+        if (GCaught[Index])
+            continue;
+        ::sigaction(Interruptions[Index], nullptr, &GPreviousActions[Index]);
+        if (GPreviousActions[Index].sa_handler == SIG_IGN)
+            continue;
+        GCaught[Index] = ::sigaction(Interruptions[Index], &Action, nullptr) == 0;
+    }
+}
+
+void NothingToRemoveOnInterrupt() noexcept
+{
+    for (std::size_t Index = 0; Index < Interruptions.size(); ++Index) {
+        if (GCaught[Index])
+            ::sigaction(Interruptions[Index], &GPreviousActions[Index], nullptr);
+        GCaught[Index] = false;
+    }
+    GRemoved = nullptr;
+}
+
+std::string FolderOrCurrent(const std::string& Folder)
+{
+    return Folder.empty() ? std::string(".") : Folder;
+}
+
+// The names of File's extended attributes; none when it has none or they
+// cannot be listed.
+std::vector<std::string> AttributeNames(const std::string& File)
+{
+    std::vector<char> List;
+    for (;;) {
+        const ssize_t Size = ::listxattr(File.c_str(), nullptr, 0);
+        if (Size <= 0)
+            return {};
+        List.resize(static_cast<std::size_t>(Size));
+        const ssize_t Listed = ::listxattr(File.c_str(), List.data(), List.size());
+        if (Listed >= 0) {
+            List.resize(static_cast<std::size_t>(Listed));
+            break;
+        }
+        if (errno != ERANGE)  // ERANGE: one was added meanwhile
+            return {};
+    }
+    std::vector<std::string> Names;
+    for (auto Start = List.begin(); Start != List.end();) {
+        const auto End = std::find(Start, List.end(), '\0');
+        Names.emplace_back(Start, End);
+        Start = End == List.end() ? End : End + 1;
+    }
+    return Names;
+}
+
+// Staged gets Target's extended attributes, and loses those that Target
+// does not have (an ACL inherited from the folder's default ACL, say). Each
+// one that the process may not set is left out, as cp -p leaves it.
+void TakeAttributes(const std::string& Target, const std::string& Staged)
+{
+    const std::vector<std::string> Kept = AttributeNames(Target);
+    for (const std::string& Name : AttributeNames(Staged))
+        if (std::find(Kept.begin(), Kept.end(), Name) == Kept.end())
+            ::removexattr(Staged.c_str(), Name.c_str());
+    std::vector<char> Value;
+    for (const std::string& Name : Kept) {
+        const ssize_t Size = ::getxattr(Target.c_str(), Name.c_str(), nullptr, 0);
+        if (Size < 0)
+            continue;
+        Value.resize(static_cast<std::size_t>(Size));
+        const ssize_t Got = ::getxattr(Target.c_str(), Name.c_str(), Value.data(), Value.size());
+        if (Got >= 0)
+            ::setxattr(Staged.c_str(), Name.c_str(), Value.data(), static_cast<std::size_t>(Got), 0);
+    }
+}
+
+// What is not yet on disk of Folder's entries goes there. Some file systems
+// cannot sync a folder; the rename has happened all the same.
+void SyncFolder(const std::string& Folder) noexcept
+{
+    const int Handle = ::open(FolderOrCurrent(Folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (Handle < 0)
+        return;
+    ::fsync(Handle);
+    ::close(Handle);
 }
 
 }  // namespace
@@ -85,53 +194,93 @@ bool FileExists(const std::string& Name) noexcept
     return ::lstat(Name.c_str(), &Status) == 0;
 }
 
+std::size_t LongestNameIn(const std::string& Folder) noexcept
+{
+    try {
+        const long Longest = ::pathconf(FolderOrCurrent(Folder).c_str(), _PC_NAME_MAX);
+        return Longest > 0 ? static_cast<std::size_t>(Longest) : UsualLongestName;
+    } catch (...) {
+        return UsualLongestName;
+    }
+}
+
+std::size_t NameLength(const std::string& Name) noexcept
+{
+    return Name.size();
+}
+
+bool HoldsForbiddenCharacter(const std::string& /*Name*/) noexcept
+{
+    return false;
+}
+
+bool StickyFolderKeepsOut(const std::string& Target) noexcept
+{
+    try {
+        struct stat Folder {};
+        struct stat File {};
+        if (::stat(FolderOrCurrent(FolderPartOf(Target)).c_str(), &Folder) != 0 ||
+            ::lstat(Target.c_str(), &File) != 0 || (Folder.st_mode & S_ISVTX) == 0)
+            return false;
+        // Whom the rule lets through: the file's owner, the folder's, and
+        // root (strictly, a process that may act as any file's owner).
+        const uid_t Me = ::geteuid();
+        return Me != 0 && Me != File.st_uid && Me != Folder.st_uid;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CreateStaged(TStagedFile& Staged, const std::string& Name) noexcept
+{
+    try {
+        const int Handle = ::open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (Handle < 0)
+            return false;
+        ::close(Handle);
+        Staged.Name = Name;
+        RemoveOnInterrupt(Staged.Name);
+        return true;
+    } catch (...) {  // no memory for a name
+        errno = ENOMEM;
+        return false;
+    }
+}
+
 void TakePermissions(const std::string& Target, const std::string& Staged) noexcept
 {
-    struct stat Status {};
-    if (::stat(Target.c_str(), &Status) != 0)
-        return;
-    // Only an owner the process may give; the mode after it, since a change
-    // of owner clears the set-user-ID bits.
-    [[maybe_unused]] const int Owned = ::chown(Staged.c_str(), Status.st_uid, Status.st_gid);
-    ::chmod(Staged.c_str(), Status.st_mode & 07777);
-}
-
-bool MoveOver(const std::string& Staged, const std::string& Target, bool /*Replacing*/) noexcept
-{
-    return ::rename(Staged.c_str(), Target.c_str()) == 0;
-}
-
-void RemoveFile(const std::string& Name) noexcept
-{
-    ::unlink(Name.c_str());
-}
-
-void RemoveOnInterrupt(const std::string& Name)
-{
-    GRemovedName = Name;
-    GRemoved = GRemovedName.c_str();
-    struct sigaction Action {};
-    Action.sa_handler = RemoveAndEnd;
-    sigemptyset(&Action.sa_mask);
-    for (std::size_t Index = 0; Index < Interruptions.size(); ++Index) {
-        if (GCaught[Index])
-            continue;
-        ::sigaction(Interruptions[Index], nullptr, &GPreviousActions[Index]);
-        // An interruption that the process was started to ignore stays ignored.
-        if (GPreviousActions[Index].sa_handler == SIG_IGN)
-            continue;
-        GCaught[Index] = ::sigaction(Interruptions[Index], &Action, nullptr) == 0;
+    try {
+        struct stat Status {};
+        if (::stat(Target.c_str(), &Status) != 0)
+            return;
+        // The owner where the process may give it, else the group: a member
+        // of the file's group keeps it for the others in that group.
+        if (::chown(Staged.c_str(), Status.st_uid, Status.st_gid) != 0) {
+            [[maybe_unused]] const int GroupOnly = ::chown(Staged.c_str(), static_cast<uid_t>(-1), Status.st_gid);
+        }
+        TakeAttributes(Target, Staged);
+        // The mode last: a change of owner clears the set-user-ID bits, and
+        // an ACL set above sets the group bits from its mask.
+        ::chmod(Staged.c_str(), Status.st_mode & 07777);
+    } catch (...) {  // no memory for the attributes: the mode and owner are taken
     }
 }
 
-void NothingToRemoveOnInterrupt() noexcept
+bool MoveStagedOver(TStagedFile& Staged, const std::string& Target, bool /*Replacing*/) noexcept
 {
-    for (std::size_t Index = 0; Index < Interruptions.size(); ++Index) {
-        if (GCaught[Index])
-            ::sigaction(Interruptions[Index], &GPreviousActions[Index], nullptr);
-        GCaught[Index] = false;
-    }
-    GRemoved = nullptr;
+    if (::rename(Staged.Name.c_str(), Target.c_str()) != 0)
+        return false;
+    NothingToRemoveOnInterrupt();
+    Staged.Name.clear();
+    SyncFolder(FolderPartOf(Target));
+    return true;
+}
+
+void RemoveStaged(TStagedFile& Staged) noexcept
+{
+    ::unlink(Staged.Name.c_str());
+    NothingToRemoveOnInterrupt();
+    Staged.Name.clear();
 }
 
 void HoldInterruptions() noexcept

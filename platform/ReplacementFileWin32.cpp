@@ -1,50 +1,76 @@
 // Replacing a file on Windows: ReplaceFileW over an existing file (which
-// keeps its attributes and security), MoveFileExW to a new name, and a
-// console control handler while a fresh file exists.
+// keeps its attributes and security), MoveFileExW with write-through to a
+// new name. The fresh file is made with FILE_FLAG_DELETE_ON_CLOSE and that
+// handle is held until the move: the system closes it however the process
+// ends (Ctrl+C, the console closed, End task, TerminateProcess; under Wine
+// a signal too), and the file goes with it. A console control handler makes
+// the process end with the status of an interruption meanwhile.
 
 #include "FileReplacing.h"
 
 #include <cerrno>
+#include <string_view>
 
 #include <windows.h>
 
+#include "FileFaultHook.h"
 #include "WideText.h"
 #include "Win32Errors.h"
 
 namespace {
 
-// The console control handler runs on a thread of its own: the name it
-// removes is guarded by this lock, which the main thread holds while it
-// makes, moves or names a file.
-struct TRemoval {
-    TRemoval() { ::InitializeCriticalSection(&Lock); }
+// As every file the engine opens: others may read, write and delete it.
+constexpr DWORD SharedAccess = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The longest name NTFS and FAT take, in UTF-16 units.
+constexpr std::size_t LongestName = 255;
+
+// The console control handler runs on a thread of its own: the main thread
+// holds this lock while it makes, moves or removes a fresh file.
+struct TInterruption {
+    TInterruption() { ::InitializeCriticalSection(&Lock); }
     CRITICAL_SECTION Lock;
-    std::wstring Name;
     bool Handling = false;
 };
 
-TRemoval& Removal()
+TInterruption& Interruption()
 {
-    static TRemoval Instance;
+    static TInterruption Instance;
     return Instance;
 }
 
-BOOL WINAPI RemoveAndEnd(DWORD /*Event*/)
+BOOL WINAPI EndInterrupted(DWORD /*Event*/)
 {
-    TRemoval& State = Removal();
-    ::EnterCriticalSection(&State.Lock);
-    // Opened files share deletion: the file goes once the process has ended.
-    if (!State.Name.empty())
-        ::DeleteFileW(State.Name.c_str());
+    ::EnterCriticalSection(&Interruption().Lock);
     // Ended as the system's own handler ends it, with the status that tells
-    // an interruption (Wine's would report success).
+    // an interruption (Wine's would report success); the fresh file goes
+    // with its handle.
     ::ExitProcess(STATUS_CONTROL_C_EXIT);
+}
+
+void HandleInterruptions(bool Handle) noexcept
+{
+    TInterruption& State = Interruption();
+    if (State.Handling != Handle)
+        State.Handling = ::SetConsoleCtrlHandler(EndInterrupted, Handle ? TRUE : FALSE) != 0 && Handle;
 }
 
 bool Failed()
 {
     errno = ErrnoFromWin32(::GetLastError());
     return false;
+}
+
+HANDLE AsHandle(TFileHandle Handle)
+{
+    return reinterpret_cast<HANDLE>(Handle);
+}
+
+void CloseGuard(TStagedFile& Staged) noexcept
+{
+    if (Staged.Guard >= 0)
+        ::CloseHandle(AsHandle(Staged.Guard));
+    Staged.Guard = -1;
 }
 
 // Name made absolute: ReplaceFileW under Wine takes no relative names.
@@ -57,6 +83,38 @@ std::wstring FullName(const std::wstring& Name)
         return Name;
     Full.resize(Written);
     return Full;
+}
+
+// A second name for the fresh file, which outlives its guard: a hard link,
+// or where the volume has none (FAT) a copy put on disk. The file system's
+// test seam plays such a volume by refusing to make the link, a new file.
+bool KeepUnder(const std::wstring& Staged, const std::wstring& Kept, const std::string& KeptName)
+{
+    if (InjectedOpenFault(KeptName, TFileMode::CreateNew) == 0 &&
+        ::CreateHardLinkW(Kept.c_str(), Staged.c_str(), nullptr))
+        return true;
+    if (!::CopyFileW(Staged.c_str(), Kept.c_str(), TRUE))
+        return Failed();
+    const HANDLE Copy = ::CreateFileW(Kept.c_str(), GENERIC_WRITE, SharedAccess, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    const bool OnDisk = Copy != INVALID_HANDLE_VALUE && ::FlushFileBuffers(Copy);
+    const DWORD ErrorCode = ::GetLastError();
+    if (Copy != INVALID_HANDLE_VALUE)
+        ::CloseHandle(Copy);
+    if (OnDisk)
+        return true;
+    ::DeleteFileW(Kept.c_str());
+    ::SetLastError(ErrorCode);
+    return Failed();
+}
+
+bool MoveOver(const std::wstring& From, const std::wstring& To, bool Replacing)
+{
+    if (Replacing)
+        return ::ReplaceFileW(FullName(To).c_str(), FullName(From).c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                              nullptr, nullptr) ||
+               Failed();
+    return ::MoveFileExW(From.c_str(), To.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) || Failed();
 }
 
 }  // namespace
@@ -84,62 +142,104 @@ bool FileExists(const std::string& Name) noexcept
     }
 }
 
-void TakePermissions(const std::string& /*Target*/, const std::string& /*Staged*/) noexcept
+std::size_t LongestNameIn(const std::string& /*Folder*/) noexcept
 {
+    return LongestName;
 }
 
-bool MoveOver(const std::string& Staged, const std::string& Target, bool Replacing) noexcept
+std::size_t NameLength(const std::string& Name) noexcept
 {
     try {
-        const std::optional<std::wstring> From = WideFileName(Staged);
-        const std::optional<std::wstring> To = WideFileName(Target);
-        if (!From || !To) {
+        const std::optional<std::wstring> Wide = WideFromUtf8(Name);
+        return Wide ? Wide->size() : Name.size();
+    } catch (...) {
+        return Name.size();
+    }
+}
+
+bool HoldsForbiddenCharacter(const std::string& Name) noexcept
+{
+    for (const char Character : Name)
+        if (static_cast<unsigned char>(Character) < 0x20 ||
+            std::string_view(R"(<>:"/\|?*)").find(Character) != std::string_view::npos)
+            return true;
+    return false;
+}
+
+bool StickyFolderKeepsOut(const std::string& /*Target*/) noexcept
+{
+    return false;
+}
+
+bool CreateStaged(TStagedFile& Staged, const std::string& Name) noexcept
+{
+    try {
+        const std::optional<std::wstring> WideName = WideFileName(Name);
+        if (!WideName) {
             errno = EINVAL;
             return false;
         }
-        if (Replacing)
-            return ::ReplaceFileW(FullName(*To).c_str(), FullName(*From).c_str(), nullptr,
-                                  REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) ||
-                   Failed();
-        return ::MoveFileExW(From->c_str(), To->c_str(), MOVEFILE_REPLACE_EXISTING) || Failed();
+        const HANDLE Guard = ::CreateFileW(WideName->c_str(), GENERIC_WRITE | DELETE, SharedAccess, nullptr,
+                                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (Guard == INVALID_HANDLE_VALUE)
+            return Failed();
+        Staged.Name = Name;
+        Staged.Guard = reinterpret_cast<TFileHandle>(Guard);
+        HandleInterruptions(true);
+        return true;
     } catch (...) {
         errno = ENOMEM;
         return false;
     }
 }
 
-void RemoveFile(const std::string& Name) noexcept
+void TakePermissions(const std::string& /*Target*/, const std::string& /*Staged*/) noexcept
+{
+}
+
+// The guard cannot be told to keep the file: a second name keeps it when
+// the guard closes. Whatever the process leaves now is that second name,
+// the fresh one with "~" at its end, and only until the move has been made.
+bool MoveStagedOver(TStagedFile& Staged, const std::string& Target, bool Replacing) noexcept
 {
     try {
-        if (const std::optional<std::wstring> WideName = WideFileName(Name))
-            ::DeleteFileW(WideName->c_str());
+        const std::optional<std::wstring> From = WideFileName(Staged.Name);
+        const std::optional<std::wstring> Kept = WideFileName(Staged.Name + "~");
+        const std::optional<std::wstring> To = WideFileName(Target);
+        if (!From || !Kept || !To) {
+            errno = EINVAL;
+            return false;
+        }
+        if (!KeepUnder(*From, *Kept, Staged.Name + "~"))
+            return false;
+        CloseGuard(Staged);
+        Staged.Name.clear();
+        HandleInterruptions(false);
+        if (MoveOver(*Kept, *To, Replacing))
+            return true;
+        const int Cause = errno;
+        ::DeleteFileW(Kept->c_str());
+        errno = Cause;
+        return false;
     } catch (...) {
+        errno = ENOMEM;
+        return false;
     }
 }
 
-void RemoveOnInterrupt(const std::string& Name)
+void RemoveStaged(TStagedFile& Staged) noexcept
 {
-    TRemoval& State = Removal();
-    State.Name = WideFileName(Name).value_or(std::wstring());
-    if (!State.Handling)
-        State.Handling = ::SetConsoleCtrlHandler(RemoveAndEnd, TRUE) != 0;
-}
-
-void NothingToRemoveOnInterrupt() noexcept
-{
-    TRemoval& State = Removal();
-    State.Name.clear();
-    if (State.Handling)
-        ::SetConsoleCtrlHandler(RemoveAndEnd, FALSE);
-    State.Handling = false;
+    CloseGuard(Staged);
+    Staged.Name.clear();
+    HandleInterruptions(false);
 }
 
 void HoldInterruptions() noexcept
 {
-    ::EnterCriticalSection(&Removal().Lock);
+    ::EnterCriticalSection(&Interruption().Lock);
 }
 
 void ReleaseInterruptions() noexcept
 {
-    ::LeaveCriticalSection(&Removal().Lock);
+    ::LeaveCriticalSection(&Interruption().Lock);
 }

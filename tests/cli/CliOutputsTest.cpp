@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -14,6 +15,9 @@
 
 #ifndef _WIN32
 #include <csignal>
+#include <cstring>
+#include <regex>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #endif
 
@@ -56,7 +60,30 @@ protected:
     }
 
     std::string Name(const std::string& Relative) const { return Utf8FromPath(Path(Relative)); }
+
+#ifndef _WIN32
+    std::function<bool()> Writing() const;
+#endif
 };
+
+#ifndef _WIN32
+// No core files from the signals that would dump one, while it lives.
+class TNoCoreDumps {
+public:
+    TNoCoreDumps()
+    {
+        ::getrlimit(RLIMIT_CORE, &FPrevious);
+        const struct rlimit None {0, FPrevious.rlim_max};
+        ::setrlimit(RLIMIT_CORE, &None);
+    }
+    ~TNoCoreDumps() { ::setrlimit(RLIMIT_CORE, &FPrevious); }
+    TNoCoreDumps(const TNoCoreDumps&) = delete;
+    TNoCoreDumps& operator=(const TNoCoreDumps&) = delete;
+
+private:
+    struct rlimit FPrevious {};
+};
+#endif
 
 TEST_F(CliOutputsTest, ARefusedConversionLeavesTheExistingOutputAsItWas)
 {
@@ -188,22 +215,84 @@ TEST_F(CliOutputsTest, AStreamLongerThanTheImageBufferIsRefused)
     ExpectOnlyOutputKept("keep.sre");
 }
 
-// Interrupted while it waits for the rest of its input, whatever the signal.
+// Once the conversion has begun to write: into a fresh file, or (wrongly)
+// into the output.
+std::function<bool()> CliOutputsTest::Writing() const
+{
+    return [this] {
+        return std::distance(fs::directory_iterator(Path("out")), fs::directory_iterator()) > 1 ||
+               ReadWholeFile(Path("out/keep.sre")) != Kept;
+    };
+}
+
+// Interrupted while it waits for the rest of its input, by any signal that
+// ends a process and can be caught: it ends by that signal, as it would
+// have without a fresh file to remove.
 TEST_F(CliOutputsTest, AnInterruptedConversionLeavesTheExistingOutputAsItWas)
 {
-    for (const int Signal : {SIGINT, SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(Signal);
+    const TNoCoreDumps NoCores;
+    for (const int Signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE}) {
+        SCOPED_TRACE(strsignal(Signal));
         PlaceOutput("keep.sre");
-        // Once the conversion writes: into a fresh file, or (wrongly) into the output.
-        const auto Writing = [this] {
-            return std::distance(fs::directory_iterator(Path("out")), fs::directory_iterator()) > 1 ||
-                   ReadWholeFile(Path("out/keep.sre")) != Kept;
-        };
         const TCliRun Result = Run({"bin2sre", "-", "out/keep.sre", "-k", "j5"},
-                                   {.Input = "part of an image", .Interrupt = Signal, .InterruptWhen = Writing});
+                                   {.Input = "part of an image", .Interrupt = Signal, .InterruptWhen = Writing()});
         EXPECT_EQ(Result.Signal, Signal);
         ExpectOnlyOutputKept("keep.sre");
     }
+}
+
+// Started under nohup, a hang-up ignored stays ignored: the fresh file
+// stays, and the conversion goes on and replaces the output.
+TEST_F(CliOutputsTest, AnIgnoredHangUpLeavesTheConversionToFinish)
+{
+    const std::string Image = "\x01\x02\x03\x04\x05\x06\x07\x08";
+    const std::vector<std::string> Arguments{"bin2sre", "-", "out/keep.sre", "-k", "unknown", "--ignore-format"};
+    PlaceOutput("keep.sre");
+    std::ptrdiff_t FilesAfterHangUp = 0;
+    const TCliRun Result = Run(Arguments, {.Input = Image,
+                                           .IgnoredSignals = {SIGHUP},
+                                           .Interrupt = SIGHUP,
+                                           .InterruptWhen = Writing(),
+                                           .AfterInterrupt = [&] {
+                                               FilesAfterHangUp = std::distance(fs::directory_iterator(Path("out")),
+                                                                                fs::directory_iterator());
+                                           }});
+    EXPECT_EQ(FilesAfterHangUp, 2) << "the output and the fresh file";
+    EXPECT_EQ(Result.Signal, 0);
+    EXPECT_EQ(Result.Status, 0) << Result.Errors;
+    const std::string Converted = ReadWholeFile(Path("out/keep.sre"));
+    ASSERT_EQ(Run({"bin2sre", "-", "expected.sre", "-k", "unknown", "--ignore-format"}, {.Input = Image}).Status, 0);
+    EXPECT_EQ(Converted, ReadWholeFile(Path("expected.sre")));
+}
+
+// What SIGKILL leaves, which nothing can remove, says whose it is; a name
+// at the longest a folder takes still leaves room for it.
+TEST_F(CliOutputsTest, TheFreshFileIsNamedAfterItsOutput)
+{
+    PlaceOutput("keep.sre");
+    const TCliRun Killed = Run({"bin2sre", "-", "out/keep.sre", "-k", "j5"},
+                               {.Input = "part of an image", .Interrupt = SIGKILL, .InterruptWhen = Writing()});
+    EXPECT_EQ(Killed.Signal, SIGKILL);
+    std::vector<std::string> Left;
+    for (const fs::directory_entry& Entry : fs::directory_iterator(Path("out")))
+        if (Entry.path().filename() != "keep.sre")
+            Left.push_back(Entry.path().filename().string());
+    ASSERT_EQ(Left.size(), 1U);
+    EXPECT_TRUE(std::regex_match(Left[0], std::regex(R"(\.keep\.sre\.tarnwick-[a-z0-9]{6})"))) << Left[0];
+    fs::remove(Path("out") / Left[0]);
+
+    WriteWholeFile(Path("in.sre"), "S30900000000AABBCCDDE8\n");
+    const std::string Longest(255, 'n');
+    EXPECT_EQ(Run({"sre2bin", "in.sre", "out/" + Longest, "-k", "j5"}).Status, 0);
+    EXPECT_EQ(ReadWholeFile(Path("out/" + Longest)), "\xDD\xCC\xBB\xAA");
+    fs::remove(Path("out/" + Longest));
+
+    // A name no file can have is refused before the conversion runs.
+    PlaceOutput("keep.sre");
+    const TCliRun TooLong = Run({"sre2bin", "in.sre", "out/" + Longest + "n", "-k", "j5"});
+    EXPECT_EQ(TooLong.Status, 1);
+    EXPECT_EQ(TooLong.Errors, "tarnwick-cli: out/" + Longest + "n: File not found. (File name too long)\n");
+    ExpectOnlyOutputKept("keep.sre");
 }
 
 // What the output was stays so: its permissions, a link, a device.

@@ -32,10 +32,18 @@ struct TCliStreams {
     std::string ErrorsPath{};
     // The child inherits an ignored SIGPIPE, as under some shells and services.
     bool IgnoreBrokenPipe = false;
+    // POSIX: signals the child inherits ignored, as under nohup.
+    std::vector<int> IgnoredSignals{};
+    // POSIX: a command that runs tarnwick-cli, found on PATH, with its
+    // arguments: {"setpriv", "--reuid=65534", ..., "--"} runs it as another user.
+    std::vector<std::string> Wrapper{};
     // POSIX: when not 0, standard input stays open once Input is fed, and
     // this signal is sent to the child as soon as InterruptWhen() holds.
     int Interrupt = 0;
     std::function<bool()> InterruptWhen{};
+    // POSIX: run once the child has taken the signal and waits for its input
+    // again, before that input ends; for a signal it ignores.
+    std::function<void()> AfterInterrupt{};
 };
 
 TCliRun RunCliIn(const std::filesystem::path& Folder, const std::vector<std::string>& Arguments,

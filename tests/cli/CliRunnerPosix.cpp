@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <fstream>
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -54,23 +56,51 @@ struct TPipe {
     int Ends[2] = {-1, -1};
 };
 
-// Ignores SIGPIPE in this process while it lives: a child that stops reading
-// its input must not end the test.
-class TBrokenPipeIgnored {
+// Ignores Signal in this process while it lives: SIGPIPE, so that a child
+// that stops reading its input does not end the test; others, so that the
+// child inherits them ignored.
+class TSignalIgnored {
 public:
-    TBrokenPipeIgnored()
+    explicit TSignalIgnored(int Signal) : FSignal(Signal)
     {
         struct sigaction Ignore {};
         Ignore.sa_handler = SIG_IGN;
-        ::sigaction(SIGPIPE, &Ignore, &FPrevious);
+        ::sigaction(FSignal, &Ignore, &FPrevious);
     }
-    ~TBrokenPipeIgnored() { ::sigaction(SIGPIPE, &FPrevious, nullptr); }
-    TBrokenPipeIgnored(const TBrokenPipeIgnored&) = delete;
-    TBrokenPipeIgnored& operator=(const TBrokenPipeIgnored&) = delete;
+    ~TSignalIgnored() { ::sigaction(FSignal, &FPrevious, nullptr); }
+    TSignalIgnored(const TSignalIgnored&) = delete;
+    TSignalIgnored& operator=(const TSignalIgnored&) = delete;
 
 private:
+    int FSignal;
     struct sigaction FPrevious {};
 };
+
+// Whether Child has taken Signal and waits again: the signal is no longer
+// pending, and the child sleeps (in its read).
+bool TookSignal(pid_t Child, int Signal)
+{
+    std::ifstream Status("/proc/" + std::to_string(Child) + "/status");
+    bool Pending = false;
+    bool Asleep = false;
+    for (std::string Line; std::getline(Status, Line);) {
+        if (Line.starts_with("State:"))
+            Asleep = Line.find('S', 6) != std::string::npos;
+        if (Line.starts_with("SigPnd:") || Line.starts_with("ShdPnd:"))
+            Pending = Pending || ((std::stoull(Line.substr(7), nullptr, 16) >> (Signal - 1)) & 1) != 0;
+    }
+    return !Pending && Asleep;
+}
+
+void Interrupt(pid_t Child, const TCliStreams& Streams, TClock::time_point Deadline)
+{
+    ::kill(Child, Streams.Interrupt);
+    if (!Streams.AfterInterrupt)
+        return;
+    while (!TookSignal(Child, Streams.Interrupt) && TClock::now() < Deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Streams.AfterInterrupt();
+}
 
 // Feeds Input and drains Output until both are done or the time is up; with
 // an interruption asked for, input ends only once it has been sent.
@@ -84,7 +114,7 @@ void Exchange(pid_t Child, TPipe& In, const TCliStreams& Streams, TPipe& Out, st
     while ((In.Ends[1] >= 0 || Out.Ends[0] >= 0) && TClock::now() < Deadline) {
         if (In.Ends[1] >= 0 && Fed == Input.size() && (Streams.Interrupt == 0 || Streams.InterruptWhen())) {
             if (Streams.Interrupt != 0)
-                ::kill(Child, Streams.Interrupt);
+                Interrupt(Child, Streams, Deadline);
             In.CloseWrite();
         }
         // An input fed whole and kept open has nothing to wait for.
@@ -115,7 +145,10 @@ void Exchange(pid_t Child, TPipe& In, const TCliStreams& Streams, TPipe& Out, st
 TCliRun RunCliIn(const std::filesystem::path& Folder, const std::vector<std::string>& Arguments,
                  const TCliStreams& Streams)
 {
-    const TBrokenPipeIgnored NoSignalHere;
+    const TSignalIgnored NoSignalHere(SIGPIPE);
+    std::vector<std::unique_ptr<TSignalIgnored>> Inherited;
+    for (const int Signal : Streams.IgnoredSignals)
+        Inherited.push_back(std::make_unique<TSignalIgnored>(Signal));
     const std::string ErrorsFile =
         Streams.ErrorsPath.empty() ? (Folder / "cli.err").string() : Streams.ErrorsPath;
     TPipe In;
@@ -147,13 +180,16 @@ TCliRun RunCliIn(const std::filesystem::path& Folder, const std::vector<std::str
     posix_spawnattr_setsigdefault(&Attributes, &Defaults);
     posix_spawnattr_setflags(&Attributes, POSIX_SPAWN_SETSIGDEF);
 
-    std::vector<char*> Argv{const_cast<char*>(TARNWICK_CLI_PATH)};
+    std::vector<char*> Argv;
+    for (const std::string& Word : Streams.Wrapper)
+        Argv.push_back(const_cast<char*>(Word.c_str()));
+    Argv.push_back(const_cast<char*>(TARNWICK_CLI_PATH));
     for (const std::string& Argument : Arguments)
         Argv.push_back(const_cast<char*>(Argument.c_str()));
     Argv.push_back(nullptr);
 
     pid_t Child = 0;
-    const int Failure = posix_spawn(&Child, TARNWICK_CLI_PATH, &Actions, &Attributes, Argv.data(), environ);
+    const int Failure = posix_spawnp(&Child, Argv[0], &Actions, &Attributes, Argv.data(), environ);
     posix_spawn_file_actions_destroy(&Actions);
     posix_spawnattr_destroy(&Attributes);
     if (Failure != 0)

@@ -147,16 +147,19 @@ TEST_F(CliTest, RefusalsNameTheProgramAndTheFile)
     const std::vector<TCase> Cases{
         {{"sre2bin", "missing.sre", "out.bin"}, "tarnwick-cli: missing.sre: File not found." + NoSuchFile},
         {{"sre2bin", "missing.sre", "out.bin", "-k", "j5"}, "tarnwick-cli: missing.sre: File not found." + NoSuchFile},
-        {{"sre2bin", "in.sre", "no/out.bin", "-k", "j5"}, "tarnwick-cli: no/out.bin: File not found." + NoSuchFile},
+        {{"sre2bin", "in.sre", "no/out.bin", "-k", "j5"}, "tarnwick-cli: no/: File not found." + NoSuchFile},
         {{"sre2bin", ".", "out.bin", "-k", "j5"}, "tarnwick-cli: .: File not found. (Is a directory)\n"},
-        {{"bin2sre", "odd.bin", "no/out.sre", "-k", "j5"}, "tarnwick-cli: no/out.sre: File not found." + NoSuchFile},
+        {{"bin2sre", "odd.bin", "no/out.sre", "-k", "j5"}, "tarnwick-cli: no/: File not found." + NoSuchFile},
         {{"bin2sre", "missing.bin", "out.sre", "-k", "j5"}, "tarnwick-cli: missing.bin: File not found." + NoSuchFile},
         {{"bin2sre", "odd.bin", "out.sre", "--kind", "full"}, "tarnwick-cli: odd.bin: Version not supported.\n"},
         {{"bin2sre", "odd.bin", "out.sre", "--kind", "j5"}, "tarnwick-cli: odd.bin: Incorrect file format.\n"},
         {{"bin2sre", "odd.bin", "./odd.bin", "--kind", "unknown", "--ignore-format"},
-         "tarnwick-cli: Input and output must be different files.\n"},
+         "tarnwick-cli: odd.bin: Input and output must be different files.\n"},
         {{"bin2sre", "odd.bin", "", "--kind", "unknown"}, "tarnwick-cli: Please enter output file name.\n"},
-#ifndef _WIN32
+#ifdef _WIN32
+        // No Windows file name holds a "|": refused before the conversion runs.
+        {{"sre2bin", "in.sre", "a|b.bin", "-k", "j5"}, "tarnwick-cli: a|b.bin: File not found. (Invalid argument)\n"},
+#else
         {{"sre2bin", std::string(300, 'n'), "out.bin", "-k", "j5"},
          "tarnwick-cli: " + std::string(300, 'n') + ": File not found. (File name too long)\n"},
         {{"sre2bin", "in.sre", "/dev/full", "-k", "j5"},
@@ -233,7 +236,7 @@ TEST_F(CliTest, TheSameFileUnderAnotherNameIsRefusedAndAnyOtherOutputReplaced)
     std::filesystem::create_hard_link(Path("j5.bin"), Path("j5 link.bin"));
     const TCliRun Linked = Run({"bin2sre", "j5.bin", "j5 link.bin"});
     EXPECT_EQ(Linked.Status, 1);
-    EXPECT_EQ(Linked.Errors, "tarnwick-cli: Input and output must be different files.\n");
+    EXPECT_EQ(Linked.Errors, "tarnwick-cli: j5.bin: Input and output must be different files.\n");
     EXPECT_TRUE(ReadWholeFile(Path("j5.bin")) == Image);
 
     // An existing output that is another file is no reason to refuse.

@@ -517,9 +517,10 @@ TEST_F(InspectionCliTest, VerifyOutputCatchesADeviceThatChangesOrCutsWhatWasWrit
     const TDevice Devices[] = {
         [](TFileOp Op, const std::string& Name, const std::string& Input, const std::string&, std::uintmax_t) {
             // The output is written under a name of its own in its folder
-            // (here the current one) before it takes Output's.
+            // (here the current one), and put on disk once, before it takes
+            // Output's name.
             const bool OutputsFolder = Name.find('/') == std::string::npos && Name != Input;
-            if (Op != TFileOp::Close || !OutputsFolder || std::filesystem::file_size(Name) <= 50)
+            if (Op != TFileOp::Sync || !OutputsFolder || std::filesystem::file_size(Name) <= 50)
                 return;
             std::fstream Device(Name, std::ios::in | std::ios::out | std::ios::binary);
             Device.seekg(50);

@@ -140,27 +140,43 @@ TEST_F(ConversionDriverTest, MissingNamesAreRefusedBeforeAnythingElse)
     EXPECT_EQ(Opens, 0);
 }
 
-TEST_F(ConversionDriverTest, BinToSreOntoItsOwnInputIsRefusedHoweverItIsSpelled)
+TEST_F(ConversionDriverTest, OneFileAsInputAndOutputIsRefusedHoweverItIsSpelled)
 {
     const std::string Image = "0123456789ABCDEF";
+    const std::string Text = WithChecksum("S30900000000AABBCCDD") + "\n";
     WriteWholeFile(Path("in.bin"), Image);
+    WriteWholeFile(Path("in.sre"), Text);
     std::filesystem::create_directory(Path("sub"));
     std::filesystem::create_hard_link(Path("in.bin"), Path("link.bin"));
-    for (const std::string& Output :
-         {Path("in.bin"), Path("sub/../in.bin"), Path("link.bin")}) {
-        SCOPED_TRACE(Output);
+    std::filesystem::create_hard_link(Path("in.sre"), Path("link.sre"));
+    struct TCase {
+        std::int32_t Direction;
+        std::string Input;
+        std::string Output;
+    };
+    const std::vector<TCase> Cases{
+        {DirectionBinToSre, "in.bin", "in.bin"},
+        {DirectionBinToSre, "in.bin", "sub/../in.bin"},
+        {DirectionBinToSre, "in.bin", "link.bin"},
+        {DirectionSreToBin, "in.sre", "in.sre"},
+        {DirectionSreToBin, "in.sre", "sub/../in.sre"},
+        {DirectionSreToBin, "in.sre", "link.sre"},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Output);
         FHost = {};
-        ExpectRefused(Request(Path("in.bin"), Output, DirectionBinToSre, fkUnknown, true),
+        ExpectRefused(Request(Path(Case.Input), Path(Case.Output), Case.Direction, fkUnknown, true),
                       "Input and output must be different files.");
         EXPECT_TRUE(FHost.ControlsCalls.empty());
         EXPECT_TRUE(FHost.Positions.empty());
         EXPECT_EQ(ReadWholeFile(Path("in.bin")), Image);
+        EXPECT_EQ(ReadWholeFile(Path("in.sre")), Text);
     }
 }
 
-// The identity check before the header sees existing files only; the output
-// created by the header must not then be read back as the input.
-TEST_F(ConversionDriverTest, BinToSreNeverReadsBackTheOutputItCreated)
+// The output's name is taken only by a finished conversion: an input that
+// does not exist is not created by the output, whatever name leads to it.
+TEST_F(ConversionDriverTest, AMissingInputNamedAsTheOutputIsNotCreated)
 {
     struct TCase {
         const char* Name;
@@ -192,18 +208,9 @@ TEST_F(ConversionDriverTest, BinToSreNeverReadsBackTheOutputItCreated)
             continue;
         }
         FHost = {};
-        ExpectRefused(Request(Case.Input, Case.Output, DirectionBinToSre, fkUnknown, true),
-                      "Input and output must be different files.");
-        // Only the header was written: nothing of it was read back as data.
-        EXPECT_EQ(ReadWholeFile(Path("new.x")), S3Header);
+        ExpectRefused(Request(Case.Input, Case.Output, DirectionBinToSre, fkUnknown, true), "File not found.");
+        EXPECT_FALSE(std::filesystem::exists(Path("new.x")));
     }
-}
-
-TEST_F(ConversionDriverTest, SreToBinOntoItsOwnInputReplacesItWithTheImage)
-{
-    WriteWholeFile(Path("same"), WithChecksum("S30900000000AABBCCDD") + "\n");
-    FDriver.RunConversion(Request(Path("same"), Path("same"), DirectionSreToBin));
-    EXPECT_EQ(ReadWholeFile(Path("same")), "\xDD\xCC\xBB\xAA");
 }
 
 struct TFailureCase {
@@ -247,6 +254,12 @@ TEST_F(ConversionDriverTest, EachFailureShowsOneMessageAndGivesTheControlsBack)
          fkJ5, false, "Incorrect file format."},
         {"Z5 image a byte short of its first run", RandomImage(0x360000 + 0x8918 - 1), "out.sre",
          DirectionBinToSre, fkZ5, false, "Incorrect file format."},
+        {"no data records", S3Header, "out.bin", DirectionSreToBin, fkJ5, false, "Nothing to convert."},
+        // Word-swapped S3 records cannot give back the last bytes of a word cut short.
+        {"S3 records of 6 bytes", WithChecksum("S30B00000000010203040506") + "\n", "out.bin", DirectionSreToBin,
+         fkUnknown, false, "Incorrect file format."},
+        {"binary of 6 bytes as S3 records", std::string("\1\2\3\4\5\6"), "out.sre", DirectionBinToSre,
+         fkUnknown, true, "Incorrect file format."},
     };
     for (const TFailureCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -261,24 +274,15 @@ TEST_F(ConversionDriverTest, EachFailureShowsOneMessageAndGivesTheControlsBack)
     }
 }
 
-TEST_F(ConversionDriverTest, ARefusedLayoutLeavesOnlyTheHeaderRecord)
+TEST_F(ConversionDriverTest, ARefusedLayoutLeavesTheOutputAsItWas)
 {
-    struct TCase {
-        std::string Image;
-        TFirmwareKind Kind;
-        std::string Header;
-    };
-    const std::vector<TCase> Cases{{std::string(16, '\0'), fkFullFlash, S3Header},
-                                   {std::string(16, '\0'), fkUnknown, S3Header},
-                                   {std::string(16, '\0'), fkJ7, S3Header},
-                                   {std::string(16, '\0'), fkZ5, S2Header}};
-    for (const TCase& Case : Cases) {
-        SCOPED_TRACE(FirmwareNames[Case.Kind]);
-        WriteWholeFile(Path("in.bin"), Case.Image);
-        EXPECT_THROW(FDriver.RunConversion(
-                         Request(Path("in.bin"), Path("out.sre"), DirectionBinToSre, Case.Kind)),
+    for (const TFirmwareKind Kind : {fkFullFlash, fkUnknown, fkJ7, fkZ5}) {
+        SCOPED_TRACE(FirmwareNames[Kind]);
+        WriteWholeFile(Path("in.bin"), std::string(16, '\0'));
+        WriteWholeFile(Path("out.sre"), "keep");
+        EXPECT_THROW(FDriver.RunConversion(Request(Path("in.bin"), Path("out.sre"), DirectionBinToSre, Kind)),
                      EAbort);
-        EXPECT_EQ(ReadWholeFile(Path("out.sre")), Case.Header);
+        EXPECT_EQ(ReadWholeFile(Path("out.sre")), "keep");
     }
 }
 
@@ -310,10 +314,9 @@ TEST_F(ConversionDriverTest, AFailingReadOrWriteAfterOpeningIsReported)
         const bool FromSRecords = Case.Direction == DirectionSreToBin;
         WriteWholeFile(Path("in"), FromSRecords ? S3Header + WithChecksum("S30900000000AABBCCDD") + "\n"
                                                 : std::string(64, '\x11'));
-        const std::string Failing = Case.OnInput ? Path("in") : Path("out");
         const TFileFaultScope Fault([&](TFileOp Op, const std::string& FileName, std::int64_t) {
-            return Op == Case.FailingOp && FileName == Failing ? (Op == TFileOp::Read ? EIO : ENOSPC)
-                                                               : 0;
+            const bool Failing = Case.OnInput ? FileName == Path("in") : WritesOutput(FileName, Path("out"));
+            return Op == Case.FailingOp && Failing ? (Op == TFileOp::Read ? EIO : ENOSPC) : 0;
         });
         ExpectRefused(Request(Path("in"), Path("out"), Case.Direction, fkUnknown, true), Case.Message);
         EXPECT_EQ(FHost.ControlsCalls, (std::vector<bool>{false, true}));
@@ -340,10 +343,6 @@ TEST_F(ConversionDriverTest, AFailedLoadLeavesTheOutputAndTheBarWhereTheyWere)
     EXPECT_EQ(ReadWholeFile(Path("out.bin")), "keep me");
     // 0x100004 of 0x400000 is 25 %; the failure leaves the bar there.
     EXPECT_EQ(FHost.Positions, (std::vector<std::int32_t>{0, 0, 25}));
-
-    FHost.Positions.clear();
-    EXPECT_EQ(SreToBin(S3Header, fkJ5), "");
-    EXPECT_EQ(FHost.Positions, (std::vector<std::int32_t>{0, 0, 0}));
 }
 
 TEST_F(ConversionDriverTest, ProgressIsAPercentageOfTheBufferSizeIn32BitArithmetic)
@@ -494,7 +493,6 @@ TEST_F(ConversionDriverTest, SreToBinSwapsWordsForEveryKindButZ5AndFillsGapsWith
         {"Z5, S3 data", S3Data, fkZ5, "\xFF\xFF\xFF\xFF\xAA\xBB\xCC\xDD"},
         {"Z5, S2 data keeps its checksum byte", "S20841000001020304AC\n", fkZ5,
          "\x01\x02\x03\x04\xAC"},
-        {"no data records", S3Header, fkJ5, ""},
     };
     for (const TCase& Case : Cases)
         EXPECT_EQ(SreToBin(Case.Text, Case.Kind), Case.Image) << Case.Name;

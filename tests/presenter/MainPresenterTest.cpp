@@ -279,7 +279,7 @@ TEST_F(MainPresenterTest, HandTypedNamesTakeTheKindOfTheLastDetection)
         return std::filesystem::exists(Path("out.sre")) ? ReadWholeFile(Path("out.sre")) : "";
     };
 
-    EXPECT_EQ(ConvertTyped(false), S3Header);  // no kind yet
+    EXPECT_EQ(ConvertTyped(false), "");  // no kind yet: refused, nothing written
     EXPECT_EQ(View.Errors, TStrings{"Version not supported."});
     EXPECT_EQ(ConvertTyped(true).substr(0, S3Header.size()), S3Header);
 
@@ -337,6 +337,137 @@ TEST_F(MainPresenterTest, TheEndOfAConversionEnablesConvertForEnter)
 
     Window.Presenter.KeyDown(TMainKey::Enter);
     EXPECT_EQ(Window.View.Errors, (TStrings{"File not found.", "File not found."}));
+}
+
+// What a conversion may meet: a fault of the file system, played by its
+// test seam, or none.
+using TFault = std::function<int(TFileOp Op, const std::string& FileName, std::int64_t Position)>;
+
+struct TKeptOutputCase {
+    const char* Name;
+    // Sets the window up in Folder, where "out/keep" holds an earlier output.
+    std::function<void(TWindow& Window, const TTempDirectory& Folder)> Arrange;
+    // The file system's fault, given the output's name.
+    std::function<TFault(const std::string& Output)> Fault;
+    const char* Message;
+};
+
+TFault NoFault(const std::string&)
+{
+    return {};
+}
+
+TFault FullDiskFrom(std::int64_t Position)
+{
+    return [Position](TFileOp Op, const std::string& FileName, std::int64_t At) {
+        return Op == TFileOp::Write && FileName.find(".tarnwick-") != std::string::npos && At >= Position ? ENOSPC
+                                                                                                          : 0;
+    };
+}
+
+// The entries of Folder, with their contents: what a conversion must leave
+// as it found.
+std::map<std::string, std::string> ContentsOf(const std::filesystem::path& Folder)
+{
+    std::map<std::string, std::string> Contents;
+    for (const auto& Entry : std::filesystem::recursive_directory_iterator(Folder))
+        if (Entry.is_regular_file())
+            Contents[Utf8FromPath(Entry.path())] = ReadWholeFile(Utf8FromPath(Entry.path()));
+    return Contents;
+}
+
+// Every way a conversion fails or is refused leaves the output that was
+// there byte for byte and no file beside it, in either direction, and the
+// window shows one box with its words. The window's presenter drives the
+// driver here as either window does.
+TEST_F(MainPresenterTest, AFailedConversionLeavesTheExistingOutputAsItWas)
+{
+    const auto BinToSre = [](TWindow& Window, const std::string& Input, bool IgnoreFormat) {
+        Window.Presenter.cbDirectionChange(DirectionBinToSre);
+        Window.ChooseInput(Input);
+        Window.View.OriginalChecked = IgnoreFormat;
+    };
+    const auto SreToBin = [](TWindow& Window, const std::string& Input, const std::string& Text) {
+        WriteWholeFile(Input, Text);
+        Window.View.Input = Input;
+    };
+    const auto Sized = [](const std::string& Name, std::int64_t Size) {
+        WriteWholeFile(Name, "");
+        std::filesystem::resize_file(PathFromUtf8(Name), static_cast<std::uintmax_t>(Size));
+        return Name;
+    };
+    const std::string S3Data = "S30900000000AABBCCDDE8\n";
+    const std::vector<TKeptOutputCase> Cases{
+        {"BIN to SRE of a binary cut short after it was chosen",
+         [&](TWindow& Window, const TTempDirectory& Folder) {
+             BinToSre(Window, Sized(Folder / "j5.bin", BINSizes[fkJ5]), false);
+             std::filesystem::resize_file(PathFromUtf8(Folder / "j5.bin"), 1000);
+         },
+         NoFault, "Incorrect file format."},
+        {"BIN to SRE of a full flash image laid out",
+         [&](TWindow& Window, const TTempDirectory& Folder) {
+             BinToSre(Window, Sized(Folder / "full.bin", BINSizes[fkFullFlash]), false);
+         },
+         NoFault, "Version not supported."},
+        {"BIN to SRE on a full disk",
+         [&](TWindow& Window, const TTempDirectory& Folder) {
+             BinToSre(Window, Sized(Folder / "j5.bin", BINSizes[fkJ5]), false);
+         },
+         [&](const std::string&) { return FullDiskFrom(100000); }, "File write error."},
+        {"SRE to BIN on a full disk",
+         [&](TWindow& Window, const TTempDirectory& Folder) { SreToBin(Window, Folder / "in.sre", S3Data); },
+         [&](const std::string&) { return FullDiskFrom(0); }, "File write error."},
+        {"SRE to BIN whose output cannot be put on disk",
+         [&](TWindow& Window, const TTempDirectory& Folder) { SreToBin(Window, Folder / "in.sre", S3Data); },
+         [](const std::string&) -> TFault {
+             return [](TFileOp Op, const std::string&, std::int64_t) { return Op == TFileOp::Sync ? EIO : 0; };
+         },
+         "File write error."},
+        {"SRE to BIN onto its own input",
+         [&](TWindow& Window, const TTempDirectory& Folder) {
+             SreToBin(Window, Folder / "in.sre", S3Data);
+             Window.View.Output = Folder / "in.sre";
+         },
+         NoFault, "Input and output must be different files."},
+        {"SRE to BIN of an S3 image of 6 bytes",
+         [&](TWindow& Window, const TTempDirectory& Folder) {
+             SreToBin(Window, Folder / "in.sre", "S30B00000000010203040506DF\n");
+         },
+         NoFault, "Incorrect file format."},
+        {"SRE to BIN of text without data records",
+         [&](TWindow& Window, const TTempDirectory& Folder) {
+             SreToBin(Window, Folder / "in.sre", S3Header);
+         },
+         NoFault, "Nothing to convert."},
+        {"an output folder that takes no new file",
+         [&](TWindow& Window, const TTempDirectory& Folder) { SreToBin(Window, Folder / "in.sre", S3Data); },
+         [](const std::string& Output) -> TFault {
+             return [Output](TFileOp Op, const std::string& FileName, std::int64_t) {
+                 return Op == TFileOp::Open && OpeningMode() == TFileMode::CreateNew && WritesOutput(FileName, Output)
+                            ? EACCES
+                            : 0;
+             };
+         },
+         "File not found."},
+    };
+    for (const TKeptOutputCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const TTempDirectory Folder;
+        std::filesystem::create_directory(PathFromUtf8(Folder / "out"));
+        WriteWholeFile(Folder / "out/keep", "the user's earlier output");
+        TWindow Window;
+        Case.Arrange(Window, Folder);
+        if (Window.View.Output.empty())
+            Window.View.Output = Folder / "out/keep";
+        const std::map<std::string, std::string> Before = ContentsOf(Folder.Path());
+        {
+            const TFileFaultScope Fault(Case.Fault(Window.View.Output));
+            Window.Presenter.KeyDown(TMainKey::CtrlC);
+        }
+        EXPECT_EQ(Window.View.Errors, TStrings{Case.Message});
+        EXPECT_EQ(ContentsOf(Folder.Path()), Before);
+        EXPECT_TRUE(Window.View.ControlsEnabled);
+    }
 }
 
 struct TDuringConversionCase {

@@ -36,10 +36,8 @@ struct TFault {
 
 enum class TOutputAfter : std::uint8_t {
     Untouched,    // the previous output, byte for byte
-    HeaderOnly,   // only the S0 record
-    SomeRecords,  // the S0 record and whole data records, no end record
     Absent,
-    NotChecked,   // /dev/full, or a binary output cut short
+    NotChecked,   // /dev/full
 };
 
 struct TFaultCase {
@@ -64,23 +62,27 @@ const TFaultCase FaultCases[] = {
     {"SreToBinReadFailsHalfway", SreToBin, TInput::Valid, TOutput::Existing,
      {TFaultOn::Input, TFileOp::Read, EIO, 1}, "File read error.", TOutputAfter::Untouched},
     {"BinToSreReadFails", BinToSre, TInput::Valid, TOutput::Existing,
-     {TFaultOn::Input, TFileOp::Read, EIO, 0}, "File read error.", TOutputAfter::HeaderOnly},
+     {TFaultOn::Input, TFileOp::Read, EIO, 0}, "File read error.", TOutputAfter::Untouched},
     {"BinToSreReadFailsHalfway", BinToSre, TInput::Valid, TOutput::Existing,
-     {TFaultOn::Input, TFileOp::Read, EIO, 1}, "File read error.", TOutputAfter::HeaderOnly},
+     {TFaultOn::Input, TFileOp::Read, EIO, 1}, "File read error.", TOutputAfter::Untouched},
     {"SreToBinOnFullDisk", SreToBin, TInput::Valid, TOutput::DiskFull, {},
      "File write error.", TOutputAfter::NotChecked},
     {"BinToSreOnFullDisk", BinToSre, TInput::Valid, TOutput::DiskFull, {},
      "File write error.", TOutputAfter::NotChecked},
     {"SreToBinWriteFails", SreToBin, TInput::Valid, TOutput::Existing,
-     {TFaultOn::Output, TFileOp::Write, ENOSPC, 0}, "File write error.", TOutputAfter::NotChecked},
+     {TFaultOn::Output, TFileOp::Write, ENOSPC, 0}, "File write error.", TOutputAfter::Untouched},
     {"SreToBinCloseFails", SreToBin, TInput::Valid, TOutput::Existing,
-     {TFaultOn::Output, TFileOp::Close, EIO, 0}, "File write error.", TOutputAfter::NotChecked},
+     {TFaultOn::Output, TFileOp::Close, EIO, 0}, "File write error.", TOutputAfter::Untouched},
+    {"SreToBinSyncFails", SreToBin, TInput::Valid, TOutput::Existing,
+     {TFaultOn::Output, TFileOp::Sync, EIO, 0}, "File write error.", TOutputAfter::Untouched},
     {"BinToSreHeaderWriteFails", BinToSre, TInput::Valid, TOutput::Existing,
-     {TFaultOn::Output, TFileOp::Write, ENOSPC, 0}, "File write error.", TOutputAfter::NotChecked},
+     {TFaultOn::Output, TFileOp::Write, ENOSPC, 0}, "File write error.", TOutputAfter::Untouched},
+    {"BinToSreSyncFails", BinToSre, TInput::Valid, TOutput::Existing,
+     {TFaultOn::Output, TFileOp::Sync, EIO, 0}, "File write error.", TOutputAfter::Untouched},
     {"BinToSreWriteFailsAfterSomeRecords", BinToSre, TInput::Valid, TOutput::Existing,
-     {TFaultOn::Output, TFileOp::Write, ENOSPC, 100000}, "File write error.", TOutputAfter::SomeRecords},
+     {TFaultOn::Output, TFileOp::Write, ENOSPC, 100000}, "File write error.", TOutputAfter::Untouched},
     {"BinToSreWriteFailsAfterHeader", BinToSre, TInput::Valid, TOutput::Existing,
-     {TFaultOn::Output, TFileOp::Write, EIO, PastHeader}, "File write error.", TOutputAfter::HeaderOnly},
+     {TFaultOn::Output, TFileOp::Write, EIO, PastHeader}, "File write error.", TOutputAfter::Untouched},
     {"SreToBinOutputFolderMissing", SreToBin, TInput::Valid, TOutput::InMissingFolder, {},
      "File not found.", TOutputAfter::Absent},
     {"BinToSreOutputFolderMissing", BinToSre, TInput::Valid, TOutput::InMissingFolder, {},
@@ -92,15 +94,15 @@ const TFaultCase FaultCases[] = {
     {"SreToBinInputVanished", SreToBin, TInput::Vanished, TOutput::Existing, {},
      "File not found.", TOutputAfter::Untouched},
     {"BinToSreInputVanished", BinToSre, TInput::Vanished, TOutput::Existing, {},
-     "File not found.", TOutputAfter::HeaderOnly},
+     "File not found.", TOutputAfter::Untouched},
     {"SreToBinInputIsFolder", SreToBin, TInput::Folder, TOutput::Existing, {},
      "File not found.", TOutputAfter::Untouched},
     {"BinToSreInputIsFolder", BinToSre, TInput::Folder, TOutput::Existing, {},
-     "File not found.", TOutputAfter::HeaderOnly},
+     "File not found.", TOutputAfter::Untouched},
     {"SreToBinInputWithoutPermission", SreToBin, TInput::Valid, TOutput::Existing,
      {TFaultOn::Input, TFileOp::Open, EACCES, 0}, "File not found.", TOutputAfter::Untouched},
     {"BinToSreInputWithoutPermission", BinToSre, TInput::Valid, TOutput::Existing,
-     {TFaultOn::Input, TFileOp::Open, EACCES, 0}, "File not found.", TOutputAfter::HeaderOnly},
+     {TFaultOn::Input, TFileOp::Open, EACCES, 0}, "File not found.", TOutputAfter::Untouched},
     {"SreToBinBufferCannotBeHad", SreToBin, TInput::Valid, TOutput::Existing,
      {TFaultOn::Allocation}, "Out of memory.", TOutputAfter::Untouched},
     {"BinToSreBufferCannotBeHad", BinToSre, TInput::Valid, TOutput::Existing,
@@ -108,7 +110,6 @@ const TFaultCase FaultCases[] = {
 };
 
 const std::string PreviousOutput = "the output of an earlier conversion\r\n";
-const std::string HeaderLine = "S00600004844521B\r\n";
 
 // 256 KiB: the S-record text is larger than one read block and its records
 // larger than one write block, so a fault can strike between two of them.
@@ -178,8 +179,10 @@ protected:
         const std::string Target = Fault.On == TFaultOn::Input ? Request.InputName : Request.OutputName;
         const TFileFaultScope FileFaults([Fault, Target](TFileOp Op, const std::string& FileName,
                                                          std::int64_t Position) {
-            const bool Strikes = (Fault.On == TFaultOn::Input || Fault.On == TFaultOn::Output) &&
-                                 Op == Fault.Op && FileName == Target && Position >= Fault.FromPosition;
+            // The output is written as a fresh file beside it, which takes its name at the end.
+            const bool Hit = Fault.On == TFaultOn::Input ? FileName == Target : WritesOutput(FileName, Target);
+            const bool Strikes = Fault.On != TFaultOn::Nothing && Fault.On != TFaultOn::Allocation &&
+                                 Op == Fault.Op && Hit && Position >= Fault.FromPosition;
             return Strikes ? Fault.ErrorCode : 0;
         });
         const TAllocationFaultHook PreviousAllocationHook = SetAllocationFaultHook(
@@ -210,20 +213,9 @@ TEST_P(FaultInjectionTest, EndsWithItsMessageAndReleasesEverything)
     EXPECT_EQ(FHost.ControlsCalls, (std::vector<bool>{false, true}));
 
     const std::optional<std::string> Output = ReadFileIfAny(Request.OutputName);
-    const std::string Complete = OutputOf(Case.Direction);
     switch (Case.OutputAfter) {
     case TOutputAfter::Untouched:
         EXPECT_EQ(Output, PreviousOutput);
-        break;
-    case TOutputAfter::HeaderOnly:
-        EXPECT_EQ(Output, HeaderLine);
-        break;
-    case TOutputAfter::SomeRecords:
-        ASSERT_TRUE(Output.has_value());
-        EXPECT_GT(Output->size(), HeaderLine.size());
-        EXPECT_LT(Output->size(), Complete.size() - 16) << "the end record was written";
-        EXPECT_EQ(Complete.compare(0, Output->size(), *Output), 0) << "not a beginning of the complete output";
-        EXPECT_TRUE(Output->ends_with("\r\n")) << "a record was cut";
         break;
     case TOutputAfter::Absent:
         EXPECT_FALSE(Output.has_value());
@@ -231,6 +223,9 @@ TEST_P(FaultInjectionTest, EndsWithItsMessageAndReleasesEverything)
     case TOutputAfter::NotChecked:
         break;
     }
+    // Nothing is left beside the output.
+    for (const auto& Entry : std::filesystem::directory_iterator(FDir.Path()))
+        EXPECT_EQ(Entry.path().filename().string().find(".tarnwick-"), std::string::npos) << Entry.path();
 }
 
 TEST_P(FaultInjectionTest, NextConversionWorks)

@@ -65,6 +65,16 @@ inline std::string ReadWholeFile(const std::string& FileName)
     return Contents;
 }
 
+// Whether FileName is Output or the fresh file beside it that takes
+// Output's name once written (".out.tarnwick-..." for "out").
+inline bool WritesOutput(const std::string& FileName, const std::string& Output)
+{
+    const std::size_t Slash = Output.find_last_of("/\\");
+    const std::size_t Base = Slash == std::string::npos ? 0 : Slash + 1;
+    const std::string Staged = Output.substr(0, Base) + "." + Output.substr(Base) + ".tarnwick-";
+    return FileName == Output || FileName.starts_with(Staged);
+}
+
 // Descriptors (on Windows: handles) open in this process, to show that a
 // path released what it opened.
 std::ptrdiff_t OpenDescriptorCount();

@@ -9,15 +9,18 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 #include "Dialogs.h"
+#include "FileAccess.h"
 #include "UiTestSupport.h"
 #include "unMain.h"
 
@@ -35,8 +38,10 @@ private slots:
     void closeRequestedDuringAConversionWaitsForItsEnd();
     void handTypedNamesTakeTheKindOfTheLastDetection();
     void engineMessagesReachTheWindowsErrorBox();
-    void typedNamesOfOneNewFileAreRefused();
+    void typedNamesOfOneNewFileCreateNothing();
     void namesChosenInTheDialogsReachTheEngineWhole();
+    void aRefusedBinToSreLeavesTheExistingOutput();
+    void aFullDiskLeavesTheExistingOutput();
 
 private:
     template <class TControl>
@@ -47,6 +52,8 @@ private:
     // Chooses the J5 S-record file through the input dialog and names the output.
     void PrepareSreToBin();
     QString OutputName() const { return FOutput->filePath("out.bin"); }
+    // The names and contents of the files in the output's folder.
+    QMap<QString, QByteArray> OutputFolder() const;
 
     QTemporaryDir FFixtures;
     QByteArray FImage;
@@ -231,10 +238,10 @@ void tst_Conversion::engineMessagesReachTheWindowsErrorBox()
     QVERIFY(!QFileInfo::exists(OutputName()));
 }
 
-void tst_Conversion::typedNamesOfOneNewFileAreRefused()
+void tst_Conversion::typedNamesOfOneNewFileCreateNothing()
 {
-    // BIN to SRE creates its output before it reads the input: a missing
-    // input named as the output must not be read back from it.
+    // The output's name is taken only by a finished conversion: a missing
+    // input named as the output is not found, and not made.
     auto* Direction = Find<QComboBox>("cbDirection");
     Direction->setFocus();
     QTest::keyClick(Direction, Qt::Key_Down);
@@ -243,9 +250,9 @@ void tst_Conversion::typedNamesOfOneNewFileAreRefused()
     QTest::keyClicks(Find<QLineEdit>("edOFilename"), Name);
     QTest::keyClick(Find<QLineEdit>("edOFilename"), Qt::Key_C, Qt::ControlModifier);
 
-    QCOMPARE(FErrors->Texts, QStringList{"Input and output must be different files."});
+    QCOMPARE(FErrors->Texts, QStringList{"File not found."});
     QVERIFY(Find<QPushButton>("btConvert")->isEnabled());
-    QCOMPARE(ReadFile(Name), QByteArray("S00600004844521B\r\n"));
+    QCOMPARE(QDir(FOutput->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 // Names longer than the fields' typing limit of 1,024 characters.
@@ -269,6 +276,56 @@ void tst_Conversion::namesChosenInTheDialogsReachTheEngineWhole()
 
     QCOMPARE(FErrors->Texts, QStringList());
     QVERIFY(ReadFile(Output) == ExpectedJ5Bin(FImage));
+}
+
+QMap<QString, QByteArray> tst_Conversion::OutputFolder() const
+{
+    QMap<QString, QByteArray> Files;
+    for (const QString& Name : QDir(FOutput->path()).entryList(QDir::Files | QDir::Hidden))
+        Files[Name] = ReadFile(FOutput->filePath(Name));
+    return Files;
+}
+
+// "Version not supported." comes once the image is loaded: the output the
+// user had stays as it was, and nothing is left beside it.
+void tst_Conversion::aRefusedBinToSreLeavesTheExistingOutput()
+{
+    auto* Direction = Find<QComboBox>("cbDirection");
+    Direction->setFocus();
+    QTest::keyClick(Direction, Qt::Key_Down);
+    TFileDialog::SetNextFileName(MakeFileOfSize(FOutput->filePath("full.bin"), BINSizes[fkFullFlash]));
+    QTest::mouseClick(Find<QPushButton>("btIFilename"), Qt::LeftButton);
+    auto* Original = Find<QCheckBox>("cbOriginal");
+    QVERIFY(Original->isChecked());  // a full flash image is written as one run...
+    QTest::mouseClick(Original, Qt::LeftButton);  // ...unless the user clears it
+    const QString Output = FOutput->filePath("out.sre");
+    WriteFile(Output, "the user's earlier output");
+    QTest::keyClicks(Find<QLineEdit>("edOFilename"), Output);
+    const QMap<QString, QByteArray> Before = OutputFolder();
+
+    QTest::mouseClick(Find<QPushButton>("btConvert"), Qt::LeftButton);
+
+    QCOMPARE(FErrors->Texts, QStringList{"Version not supported."});
+    QCOMPARE(OutputFolder(), Before);
+    QVERIFY(Find<QPushButton>("btConvert")->isEnabled());
+}
+
+// A disk that fills up while the output is written, played by the file
+// system's test seam: the box says so, and the earlier output is kept.
+void tst_Conversion::aFullDiskLeavesTheExistingOutput()
+{
+    PrepareSreToBin();
+    WriteFile(OutputName(), "the user's earlier output");
+    const QMap<QString, QByteArray> Before = OutputFolder();
+    const TFileFaultScope FullDisk([](TFileOp Op, const std::string& FileName, std::int64_t) {
+        return Op == TFileOp::Write && FileName.find(".tarnwick-") != std::string::npos ? ENOSPC : 0;
+    });
+
+    QTest::mouseClick(Find<QPushButton>("btConvert"), Qt::LeftButton);
+
+    QCOMPARE(FErrors->Texts, QStringList{"File write error."});
+    QCOMPARE(OutputFolder(), Before);
+    QVERIFY(Find<QGroupBox>("gbIFilename")->isEnabled());
 }
 
 QTEST_MAIN(tst_Conversion)

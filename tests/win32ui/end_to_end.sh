@@ -14,8 +14,11 @@
 # started minimised, it takes the stored position when restored, and stores
 # it again when closed before; logging off stores it; a stored position off
 # every screen opens on it. Then a binary named on the command line turns the
-# window to "BIN to SRE", and Enter converts it. Last, --help shows the usage
-# in a message box.
+# window to "BIN to SRE", and Enter converts it; --help shows the usage in a
+# message box. Last, two conversions that fail keep the output the user had,
+# byte for byte, with nothing beside it, and say so in the window's words: a
+# binary cut short after the window recognised it, and a full disk (a 1 MiB
+# tmpfs; skipped where none can be mounted).
 # Usage: end_to_end.sh WINE_RUN TARNWICK_EXE WINDOW_PROBE_EXE NATIVE_CLI
 set -euo pipefail
 wine_run=$1
@@ -26,8 +29,10 @@ source "$(dirname "$0")/../ui/XvfbSession.sh"
 
 work=$(mktemp -d)
 app_pid=""
+small=""
 cleanup() {
   if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
+  if [ -n "$small" ]; then umount "$small" 2>/dev/null || true; fi
   stop_xvfb
   rm -rf "$work"
 }
@@ -252,3 +257,52 @@ grep -qxF 'Usage: tarnwick.exe [INPUT [OUTPUT]]' <<<"$texts" || fail "--help sai
 xdotool windowfocus --sync "$box" key Return
 wait_for_tarnwick "after --help"
 echo "--help showed the usage in a message box"
+
+# The text of the error box now shown, which is then closed with Enter.
+error_box_text() {
+  local box
+  box=$(wine_window '^Error$')
+  [ -n "$box" ] || fail "no error box ($1)"
+  control_texts Error | grep -vx -e OK -e ''
+  xdotool windowfocus --sync "$box" key Return
+}
+
+# Fails unless output $1 still holds $2 and nothing was left beside it.
+expect_kept() {
+  [ "$(cat "$1")" = "$2" ] || fail "$1 was changed"
+  local left
+  left=$(find "$(dirname "$1")" -maxdepth 1 -name '*.tarnwick-*')
+  [ -z "$left" ] || fail "left behind: $left"
+}
+
+# Starts the window on input $1 and output $2, which holds an earlier output;
+# once the input is recognised runs the command $4 (if any) and presses
+# Enter. The error box must say $3, and the output be kept.
+expect_output_kept() {
+  local input=$1 output=$2 text=$3 before_enter=${4:-} said
+  printf 'the earlier output' >"$output"
+  "$wine_run" "$program" "$(windows_name "$input")" "$(windows_name "$output")" &
+  app_pid=$!
+  window=$(wine_window "$j5_pattern")
+  [ -n "$window" ] || fail "$input was not taken"
+  [ -z "$before_enter" ] || $before_enter
+  xdotool windowfocus --sync "$window" key Return
+  said=$(error_box_text "$text")
+  [ "$said" = "$text" ] || fail "the box said '$said', not '$text'"
+  xdotool windowfocus --sync "$window" key ctrl+x
+  wait_for_tarnwick "after '$text'"
+  expect_kept "$output" "the earlier output"
+}
+
+cp "$work/expected.bin" "$work/cut.bin"
+expect_output_kept "$work/cut.bin" "$work/kept.sre" "Incorrect file format." "truncate -s 1000 $work/cut.bin"
+echo "a binary cut short was refused in the window's words; the earlier output was kept"
+
+mkdir "$work/small"
+if mount -t tmpfs -o size=1m tmpfs "$work/small" 2>/dev/null; then
+  small="$work/small"
+  expect_output_kept "$work/j5.sre" "$small/out.bin" "File write error."
+  echo "a full disk was reported in the window's words; the earlier output was kept"
+else
+  echo "SKIP (full disk): no small tmpfs can be mounted here (needs root)"
+fi

@@ -5,7 +5,8 @@
 # prefix's drive, some as /-style names relative to the working folder; every
 # output already exists. The same file under another name, a hard link made
 # by CreateHardLinkW included, is refused with the window's text.
-# Refused and interrupted conversions keep an existing output; read-only
+# Refused and interrupted conversions keep an existing output and leave
+# nothing beside it, also when the process is killed outright; read-only
 # firmware converts.
 # Usage: cli_matches_linux.sh WINE_RUN WINDOWS_CLI LINUX_CLI CATALOGUE_HEADER
 set -euo pipefail
@@ -68,7 +69,8 @@ for output in "C:\\$c_name\\.\\SAME.BIN" "C:\\$c_name\\link.bin" "${c_folder}/sa
   status=0
   errors=$(windows bin2sre "C:\\$c_name\\same.bin" "$output" 2>&1 >/dev/null) || status=$?
   [ "$status" -eq 1 ] || fail "$output: exit status $status, not 1"
-  [ "$errors" = "tarnwick-cli: Input and output must be different files." ] || fail "$output: said '$errors'"
+  [ "$errors" = "tarnwick-cli: C:\\$c_name\\same.bin: Input and output must be different files." ] ||
+    fail "$output: said '$errors'"
 done
 cmp "образ j5.bin" "$c_folder/same.bin" || fail "a refused conversion changed its input"
 echo "the same file under three other names is refused"
@@ -113,21 +115,27 @@ for input in missing.bin big.bin; do
   [ "$(cat keep/out.sre)" = keep ] || fail "$input: the existing output changed"
   [ "$(ls -A keep)" = out.sre ] || fail "$input: left $(ls -A keep)"
 done
-# Interrupted (Wine turns SIGINT into Ctrl+C) while it waits for its input.
-printf keep >keep/out.sre
+# Interrupted while it waits for its input: Wine turns SIGINT into Ctrl+C;
+# SIGTERM, SIGHUP and SIGKILL end the process outright, as End task does.
 mkfifo input.fifo
-"$wine_run" "$windows_cli" bin2sre - keep/out.sre -k j5 <input.fifo 2>/dev/null &
-converter=$!
-exec 3>input.fifo
-printf part >&3
-for _ in $(seq 100); do [ "$(ls -A keep | wc -l)" -gt 1 ] && break; sleep 0.1; done
-kill -INT "$converter"
-status=0
-wait "$converter" || status=$?
-exec 3>&-
-[ "$status" -ne 0 ] || fail "an interrupted conversion reported success"
-[ "$(cat keep/out.sre)" = keep ] || fail "an interruption changed the existing output"
-[ "$(ls -A keep)" = out.sre ] || fail "an interruption left $(ls -A keep)"
+for signal in INT TERM HUP KILL; do
+  printf keep >keep/out.sre
+  "$wine_run" "$windows_cli" bin2sre - keep/out.sre -k j5 <input.fifo 2>/dev/null &
+  converter=$!
+  exec 3>input.fifo
+  printf part >&3
+  for _ in $(seq 100); do [ "$(ls -A keep | wc -l)" -gt 1 ] && break; sleep 0.1; done
+  [ "$(ls -A keep | wc -l)" -gt 1 ] || fail "SIG$signal: no fresh file beside the output"
+  kill -"$signal" "$converter"
+  status=0
+  wait "$converter" 2>/dev/null || status=$?
+  exec 3>&-
+  [ "$status" -ne 0 ] || fail "SIG$signal: an interrupted conversion reported success"
+  [ "$(cat keep/out.sre)" = keep ] || fail "SIG$signal: an interruption changed the existing output"
+  # The system removes the fresh file as it closes the dead process's handles.
+  for _ in $(seq 100); do [ "$(ls -A keep)" = out.sre ] && break; sleep 0.1; done
+  [ "$(ls -A keep)" = out.sre ] || fail "SIG$signal: an interruption left $(ls -A keep)"
+done
 cp "образ j5.bin" readonly.bin
 "$wine_run" cmd /c attrib +r readonly.bin
 windows bin2sre readonly.bin windows/readonly.sre
