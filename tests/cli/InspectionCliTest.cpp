@@ -94,6 +94,19 @@ protected:
         ASSERT_EQ(Cli("bin2sre s-first.bin s-first.sre").Status, 0);
         // A byte-order mark, a comment and a blank line before the records.
         WriteWholeFile(Path("bom.sre"), "\xEF\xBB\xBF; J5 firmware\r\n\r\n" + ReadWholeFile(Path("j5.sre")));
+        // Two data bytes of S2 records changed, their checksums left: the first is named.
+        ASSERT_EQ(Shell("sed '1001s/^\\(S2..\\)\\(......\\)../\\1\\2AA/;2001s/^\\(S2..\\)\\(......\\)../\\1\\2AA/' "
+                        "z5.sre >z5-data2.sre && head -c -1 j5.bin >j5-short.bin && truncate -s 300M sparse.bin"),
+                  0);
+        // The J5 file in UTF-16 with a byte-order mark, and text of blank lines only.
+        std::string Wide = "\xFF\xFE";
+        for (const char Character : ReadWholeFile(Path("j5.sre")))
+            Wide += std::string{Character, '\0'};
+        WriteWholeFile(Path("utf16.sre"), Wide);
+        std::string Blank;
+        for (int Line = 0; Line < (5 << 19); ++Line)
+            Blank += "\r\n";
+        WriteWholeFile(Path("blank.sre"), Blank);
         // 5 MiB, differing only behind the first 4 MiB.
         std::string Big(5u << 20, '\x5A');
         WriteWholeFile(Path("big.bin"), Big);
@@ -334,6 +347,14 @@ TEST_F(InspectionCliTest, VerifyPassesOnlyWhatIsSafeToFlashAndSaysWhyNot)
         {"verify --form bin j5.sre", 1, "", "tarnwick-cli: j5.sre: File too large.\n"},
         {"verify --form=sre odd.bin -k unknown", 1, "", "tarnwick-cli: odd.bin: Incorrect file format. (no data record)\n"},
         {"verify missing.sre", 1, "", "tarnwick-cli: missing.sre: File not found. (No such file or directory)\n"},
+        {"verify z5-data2.sre", 1, "", "tarnwick-cli: z5-data2.sre:1001: Check sum error.\n"},
+        {"verify -k j5 j5-short.bin", 1, "",
+         "tarnwick-cli: j5-short.bin: Incorrect file format. (an image of 3630487 bytes; J5 Firmware has 3630488 "
+         "bytes)\n"},
+        {"verify utf16.sre", 1, "",
+         "tarnwick-cli: utf16.sre: Incorrect file format. (text in UTF-16, which is not read as S-records; save it as "
+         "ASCII or UTF-8)\n"},
+        {"verify blank.sre", 1, "", "tarnwick-cli: blank.sre: Incorrect file format. (no data record)\n"},
     });
     // SRecord's srec_info finds the same line wrong.
     EXPECT_EQ(Shell("srec_info z5-data.sre 2>&1 | grep -q 'z5-data.sre: 1001: checksum mismatch'"), 0);
@@ -459,6 +480,12 @@ TEST_F(InspectionCliTest, InfoShowsMissingBytesAndBadChecksumsAndFailsForEveryDa
         {"info j5.sre broken.sre", 1, "tarnwick-cli: broken.sre:3: Check sum error.\n"},
         {"info broken.sre j5.sre", 1, "tarnwick-cli: broken.sre:3: Check sum error.\n"},
         {"info big.bin", 1, "tarnwick-cli: big.bin: File too large.\n"},
+        // Refused by its length, before a byte is read: the shared offset stays at 0.
+        {"exec 3<sparse.bin; $CLI info -k full - <&3; s=$?; grep -qx 'pos:.0' /proc/$$/fdinfo/3 && exit $s", 1,
+         "tarnwick-cli: standard input: File too large.\n"},
+        // A stream is cut off once it passes the largest file held.
+        {"head -c 200M /dev/zero | timeout 60 $CLI info -k j5 - >/dev/null", 1,
+         "tarnwick-cli: standard input: File too large.\n"},
         {"info j5.sre z5.sre", 0, ""},
     };
     for (const auto& Case : Statuses) {
