@@ -87,6 +87,8 @@ protected:
         WriteWholeFile(Path("empty.bin"), "");
         WriteWholeFile(Path("no-data.sre"), "S00600004844521B\r\nS70500000000FA\r\n");
         WriteWholeFile(Path("small.sre"), "S00600004844521B\r\nS30900000000AABBCCDDE8\r\nS70500000000FA\r\n");
+        WriteWholeFile(Path("short-line.sre"), "S30900000000AABBCC\r\n");
+        WriteWholeFile(Path("high-start.sre"), "S30900000000AABBCCDDE8\r\nS705FFFFFFFFFE\r\n");
         // A J5 image that starts with S, as about one in 128 do, in both forms.
         std::string Image = ReadWholeFile(Path("j5.bin"));
         Image[0] = 'S';
@@ -348,6 +350,8 @@ TEST_F(InspectionCliTest, VerifyPassesOnlyWhatIsSafeToFlashAndSaysWhyNot)
         {"verify --form=sre odd.bin -k unknown", 1, "", "tarnwick-cli: odd.bin: Incorrect file format. (no data record)\n"},
         {"verify missing.sre", 1, "", "tarnwick-cli: missing.sre: File not found. (No such file or directory)\n"},
         {"verify z5-data2.sre", 1, "", "tarnwick-cli: z5-data2.sre:1001: Check sum error.\n"},
+        {"verify short-line.sre -k unknown", 1, "",
+         "tarnwick-cli: short-line.sre:1: Check sum error. (the line is shorter than its count says)\n"},
         {"verify -k j5 j5-short.bin", 1, "",
          "tarnwick-cli: j5-short.bin: Incorrect file format. (an image of 3630487 bytes; J5 Firmware has 3630488 "
          "bytes)\n"},
@@ -459,6 +463,7 @@ TEST_F(InspectionCliTest, InfoShowsMissingBytesAndBadChecksumsAndFailsForEveryDa
     const TJson CutJson = TJson::parse(Cli("info --json cut.sre -k j5").Out);
     EXPECT_EQ(CutJson["missing"], TJson::parse(R"([{"offset": 94416, "length": 32000}])"));
     EXPECT_EQ(CutJson["intact"], true);
+    EXPECT_EQ(TJson::parse(Cli("info --json -k unknown high-start.sre").Out)["start_address"], 4294967295u);
 
     const TRun Bad = Cli("info z5-data.sre");
     EXPECT_EQ(Bad.Status, 1);
