@@ -57,11 +57,8 @@ TFirmwareKind KindToConvert(const TCliOptions& Options, const TFileOperand& Inpu
         return fkUnknown;
     Host.SetSubject(Input.Shown);
     const TFirmwareKind Kind = DetectFirmwareKind(Input.EngineName, DirectionOf(Options.Command));
-    if (Kind == fkUnknown) {
-        ShowErrorBox("Incorrect file format.");
-        Host.ShowError(KindHint(Options));
-        Abort();
-    }
+    if (Kind == fkUnknown)
+        ErrorAbort("Incorrect file format.", {.Reason = KindHint(Options)});
     Host.SetSubject("");
     return Kind;
 }
@@ -129,7 +126,7 @@ int RunDetect(const TCliOptions& Options, std::ostream& Out, std::ostream& Error
         Out << "sre2bin: " << DescribeDetected(AsSRecords) << '\n'
             << "bin2sre: " << DescribeDetected(AsBinary) << '\n';
         if (AsSRecords == fkUnknown && AsBinary == fkUnknown)
-            ErrorAbort("Incorrect file format.");
+            ErrorAbort("Incorrect file format.", {.Reason = "no firmware kind has a file of this size"});
     } catch (const EAbort&) {
         return ExitFailure;
     }

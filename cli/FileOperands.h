@@ -12,7 +12,8 @@ struct TFileOperand {
 
 TFileOperand InputOperand(const std::string& Typed);
 TFileOperand OutputOperand(const std::string& Typed);
-// The files that info, verify and diff read.
+// The files that info, verify and diff read; a usage error when two of them
+// name one stream.
 std::vector<TFileOperand> InputOperands(const std::vector<std::string>& Typed);
 
 inline constexpr const char* NoSizeToRecognise = "a stream's kind cannot be recognised by its size";

@@ -63,6 +63,40 @@ std::string MissingText(const std::vector<TByteRange>& Missing)
     return RangeListText(Missing, kMissingNamed) + " (" + CountText(TotalLength(Missing), "byte") + ")";
 }
 
+// Conflicts and damaged bytes named before the rest are counted.
+constexpr std::size_t kConflictsNamed = 3;
+
+std::string ConflictsText(const std::vector<TContradiction>& Conflicts)
+{
+    if (Conflicts.empty())
+        return "none";
+    std::string Text;
+    for (std::size_t Index = 0; Index < Conflicts.size() && Index < kConflictsNamed; ++Index) {
+        const TContradiction& Conflict = Conflicts[Index];
+        Text += (Index == 0 ? "" : ", ") + RangeText({Conflict.Offset, Conflict.Length}) + " (lines " +
+                std::to_string(Conflict.EarlierLine) + " and " + std::to_string(Conflict.Line) + ")";
+    }
+    if (Conflicts.size() > kConflictsNamed)
+        Text += " and " + std::to_string(Conflicts.size() - kConflictsNamed) + " more";
+    return Text;
+}
+
+std::string DamagedText(const std::vector<TLeftChecksum>& Damaged)
+{
+    if (Damaged.empty())
+        return "none";
+    std::string Text;
+    for (std::size_t Index = 0; Index < Damaged.size() && Index < kConflictsNamed; ++Index) {
+        char Entry[64];
+        std::snprintf(Entry, sizeof Entry, "0x%06X (S2 checksum byte of line %d)",
+                      static_cast<unsigned>(Damaged[Index].Offset), static_cast<int>(Damaged[Index].Line));
+        Text += (Index == 0 ? "" : ", ") + std::string(Entry);
+    }
+    if (Damaged.size() > kConflictsNamed)
+        Text += " and " + std::to_string(Damaged.size() - kConflictsNamed) + " more";
+    return Text;
+}
+
 void PrintReport(std::ostream& Out, const std::string& Shown, const TImageReport& Report)
 {
     const TFirmwareImage& Image = Report.Image;
@@ -84,8 +118,11 @@ void PrintReport(std::ostream& Out, const std::string& Shown, const TImageReport
     PrintField(Out, "image", CountText(Image.ImageSize, "byte"));
     if (SRecord) {
         PrintField(Out, "ranges", RangeListText(Image.Ranges, Image.Ranges.size()));
-        if (Report.Missing)
+        if (Report.Missing) {
             PrintField(Out, "missing", MissingText(*Report.Missing));
+            PrintField(Out, "damaged", DamagedText(Report.Damaged));
+        }
+        PrintField(Out, "conflicts", ConflictsText(Image.Contradictions));
         PrintField(Out, "checksums", ChecksumText(Image));
         PrintField(Out, "layout", LayoutText(Report.ManufacturerLayout.value_or(false)));
     }
@@ -121,7 +158,7 @@ TJson JsonReport(const std::string& FileName, const TImageReport& Report)
                                    {"reason", Fault->Reason.empty() ? TJson() : TJson(Fault->Reason)}};
     const bool Described = SRecord && Whole;
     Json["header"] = Described ? TJson(Image.Header) : TJson();
-    Json["start_address"] = Described ? TJson(Image.StartAddress) : TJson();
+    Json["start_address"] = Described ? TJson(static_cast<std::uint32_t>(Image.StartAddress)) : TJson();
     TJson Records;
     for (std::size_t Index = 0; Index < RecordKinds.size(); ++Index)
         Records[std::string("S") + RecordKinds[Index]] = Image.RecordCounts[Index];
@@ -129,6 +166,17 @@ TJson JsonReport(const std::string& FileName, const TImageReport& Report)
     Json["image_size"] = Whole ? TJson(Image.ImageSize) : TJson();
     Json["ranges"] = Described ? JsonRanges(Image.Ranges) : TJson();
     Json["missing"] = Described && Report.Missing ? JsonRanges(*Report.Missing) : TJson();
+    TJson Damaged = TJson::array();
+    for (const TLeftChecksum& Byte : Report.Damaged)
+        Damaged.push_back({{"offset", Byte.Offset}, {"line", Byte.Line}});
+    Json["damaged"] = Described && Report.Missing ? Damaged : TJson();
+    TJson Conflicts = TJson::array();
+    for (const TContradiction& Conflict : Image.Contradictions)
+        Conflicts.push_back({{"offset", Conflict.Offset},
+                             {"length", Conflict.Length},
+                             {"earlier_line", Conflict.EarlierLine},
+                             {"line", Conflict.Line}});
+    Json["conflicts"] = Described ? Conflicts : TJson();
     const bool ChecksumFailed = !Image.ChecksumErrorLines.empty();
     Json["checksums_good"] = SRecord && (Whole || ChecksumFailed) ? TJson(!ChecksumFailed) : TJson();
     Json["checksum_errors"] = SRecord ? TJson(Image.ChecksumErrorLines) : TJson();

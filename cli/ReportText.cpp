@@ -79,3 +79,24 @@ std::string_view LayoutText(bool ManufacturerLayout)
 {
     return ManufacturerLayout ? "manufacturer's layout" : "not the manufacturer's layout";
 }
+
+std::string ContradictionText(const TContradiction& Contradiction)
+{
+    char Text[96];
+    std::snprintf(Text, sizeof Text, "stores 0x%02X at offset 0x%06X, which line %d stored as 0x%02X",
+                  unsigned{Contradiction.Value}, static_cast<unsigned>(Contradiction.Offset),
+                  static_cast<int>(Contradiction.EarlierLine), unsigned{Contradiction.EarlierValue});
+    if (Contradiction.Length == 1)
+        return Text;
+    return Text + std::string("; ") + CountText(Contradiction.Length - 1, "more byte") + " after it differ too";
+}
+
+std::string DamageText(const TLeftChecksum& Damage)
+{
+    char Text[128];
+    std::snprintf(Text, sizeof Text,
+                  "the S2 checksum byte stored behind its data is left at offset 0x%06X, where the image needs a "
+                  "data byte",
+                  static_cast<unsigned>(Damage.Offset));
+    return Text;
+}

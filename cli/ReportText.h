@@ -38,3 +38,11 @@ std::string ChecksumText(const TFirmwareImage& Image);
 
 // "manufacturer's layout" or "not the manufacturer's layout".
 std::string_view LayoutText(bool ManufacturerLayout);
+
+// "stores 0x41 at offset 0x000123, which line 5 stored as 0x42" and, for a
+// run, "; 3 more bytes after it differ too": what a later line contradicts.
+std::string ContradictionText(const TContradiction& Contradiction);
+
+// "the S2 checksum byte stored behind its data is left at offset 0x000123,
+// where the image needs a data byte".
+std::string DamageText(const TLeftChecksum& Damage);

@@ -18,9 +18,10 @@ namespace {
 constexpr std::size_t kMissingNamed = 3;
 
 // Why Report is not an image safe to flash, if it is not: a fault while
-// reading or a wrong checksum, no data at all, a size no kind has, bytes of
-// its kind's layout that no record holds, or an image of another size than
-// its kind's. With a kind given, only the image counts; the unknown kind has
+// reading or a wrong checksum, no data at all, a size no kind has, a byte
+// stored twice with different values, bytes of its kind's layout that no
+// record's data holds last (an S2 checksum byte left there, or nothing), or
+// an image of another size than its kind's. With a kind given, only the image counts; the unknown kind has
 // no size or layout to check.
 std::optional<TFault> VerifyFailure(const TImageReport& Report, bool KindGiven)
 {
@@ -34,6 +35,11 @@ std::optional<TFault> VerifyFailure(const TImageReport& Report, bool KindGiven)
         return TFault{0, BadFormat, "an empty file"};
     if (!KindGiven && Image.Kind == fkUnknown)
         return TFault{0, BadFormat, "no firmware kind has a file of " + CountText(Image.FileSize, "byte")};
+    // The file says two things of a byte: which one it means is not known.
+    if (!Image.Contradictions.empty())
+        return TFault{Image.Contradictions.front().Line, BadFormat, ContradictionText(Image.Contradictions.front())};
+    if (!Report.Damaged.empty())
+        return TFault{Report.Damaged.front().Line, BadFormat, DamageText(Report.Damaged.front())};
     if (Report.Missing && !Report.Missing->empty())
         return TFault{0, "Incomplete image.",
                       "no data record for " + RangeListText(*Report.Missing, kMissingNamed) + "; " +

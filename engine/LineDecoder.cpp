@@ -60,6 +60,7 @@ bool TLineDecoder::DecodeS2()
     ReadBytesInto(ClaimS2Buffer(Offset, Length), Length);
     ReadHexByte();  // past the end of a standard line, so 0
     FExtent += static_cast<std::int32_t>(Length);
+    NoteData(Offset, Length > 0 ? Length - 1 : 0);
     return true;
 }
 
@@ -73,6 +74,7 @@ bool TLineDecoder::DecodeS3()
     ReadBytesInto(ClaimBuffer(Offset, Length), Length);
     ReadHexByte();
     FExtent = Offset + static_cast<std::int32_t>(Length);
+    NoteData(Offset, Length);
     return ChecksumMatches();
 }
 
@@ -89,6 +91,7 @@ bool TLineDecoder::TakeWholeS2()
     RecordBytes::CopyInSixteens(ClaimS2Buffer(Offset, Length), &FBytes[4], Length);
     FNext = std::min(FPresent, 5 + Length);
     FExtent += static_cast<std::int32_t>(Length);
+    NoteData(Offset, Length > 0 ? Length - 1 : 0);
     return true;
 }
 
@@ -104,6 +107,7 @@ bool TLineDecoder::TakeWholeS3(bool& ChecksumMatched)
     RecordBytes::CopyInSixteens(ClaimBuffer(Offset, Length), &FBytes[5], Length);
     FNext = 6 + Length;
     FExtent = Offset + static_cast<std::int32_t>(Length);
+    NoteData(Offset, Length);
     ChecksumMatched = ChecksumMatches();
     return true;
 }
@@ -142,12 +146,12 @@ TLoadedRecord TLineDecoder::RecordOf(std::string_view Line) const noexcept
         return {Kind,
                 static_cast<std::int32_t>(std::int64_t{RecordBytes::BigEndian(Address.data(), 3)} -
                                           RecordBytes::kS2AddressBase),
-                static_cast<std::uint8_t>(Pair(0) - 3u), CountedBytesSumToFF()};
+                static_cast<std::uint8_t>(Pair(0) - 3u), CountedBytesSumToFF(), Line};
     case '3':  // refused by the loader when its checksum fails
         return {Kind, static_cast<std::int32_t>(RecordBytes::BigEndian(Address.data(), 4)),
-                static_cast<std::uint8_t>(Pair(0) - 5u), true};
+                static_cast<std::uint8_t>(Pair(0) - 5u), true, Line};
     default:
-        return {Kind, 0, 0, CountedBytesSumToFF()};
+        return {Kind, 0, 0, CountedBytesSumToFF(), Line};
     }
 }
 
@@ -228,6 +232,12 @@ std::uint8_t* TLineDecoder::ClaimS2Buffer(std::int64_t Offset, std::size_t Lengt
     if (!ExtentHasRoomFor(Length))
         RefuseRecord(Offset + RecordBytes::kS2AddressBase);
     return ClaimBuffer(Offset, Length, RecordBytes::kS2AddressBase);
+}
+
+void TLineDecoder::NoteData(std::int64_t Offset, std::size_t Length) noexcept
+{
+    if (Length > 0)
+        FDataEnd = std::max(FDataEnd, static_cast<std::int32_t>(Offset + static_cast<std::int64_t>(Length)));
 }
 
 void TLineDecoder::RefuseRecord(std::int64_t Address)

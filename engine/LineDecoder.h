@@ -35,6 +35,9 @@ public:
     std::size_t TakeWholeLine(std::string_view Text);
 
     std::int32_t Extent() const noexcept { return FExtent; }
+    // The end of the highest data byte stored (an S2 record's checksum byte
+    // not counted): a conversion whose extent stops short of it drops data.
+    std::int32_t DataEnd() const noexcept { return FDataEnd; }
     // What Line, the line just decoded and accepted, stored: worked out from
     // its decoded pairs only when asked, so that decoding pays nothing for it.
     TLoadedRecord RecordOf(std::string_view Line) const noexcept;
@@ -74,11 +77,13 @@ private:
     // running extent past the buffer's size.
     std::uint8_t* ClaimS2Buffer(std::int64_t Offset, std::size_t Length);
     [[noreturn]] void RefuseRecord(std::int64_t Address);
+    void NoteData(std::int64_t Offset, std::size_t Length) noexcept;
 
     TSRecord& FOwner;
     std::uint8_t* FBuffer;
     std::int32_t FBufferSize;
     std::int32_t FExtent = 0;
+    std::int32_t FDataEnd = 0;
     TStoredRuns& FStored;
 
     // The most byte pairs any decoder reads: count, 4 address bytes, 255

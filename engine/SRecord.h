@@ -36,6 +36,9 @@ struct TLoadedRecord {
     // loader refuses S0, S3 and S7 records that fail this, but takes S2 and
     // S8 records and records it ignores whatever their checksum.
     bool ChecksumMatches;
+    // The line as the loader read it (a line end may follow): valid for the
+    // length of the load, and for a load of text in memory as long as the text.
+    std::string_view Text;
 };
 using TRecordEvent = std::function<void(TSRecord* Sender, const TLoadedRecord& Record)>;
 using TTextEvent = std::function<void(TSRecord* Sender, std::string_view Text)>;
@@ -72,6 +75,11 @@ public:
     // OnCheckSumError is shorter than its count says.
     std::uint32_t RefusedRecordAddress() const noexcept { return FRefusedRecordAddress; }
     bool CurrentLineCutShort() const noexcept { return FCurrentLineCutShort; }
+    // The end of the highest data byte the last load stored (an S2 record's
+    // checksum byte not counted); 0 when it stored none or failed. A loaded
+    // extent below it would drop data: records out of order, or S2 records
+    // whose lengths add up to less than their addresses reach.
+    std::int32_t LoadedDataEnd() const noexcept { return FLoadedDataEnd; }
 
     static std::uint32_t RoundUpTo4(std::uint32_t N) noexcept;
     // Reverses the byte order of every 32-bit word in the first RoundUpTo4(N) bytes.
@@ -122,5 +130,6 @@ private:
     std::string FCurrentFileName;
     std::uint32_t FRefusedRecordAddress = 0;
     bool FCurrentLineCutShort = false;
+    std::int32_t FLoadedDataEnd = 0;
     std::optional<std::uint8_t> FUnstoredFill;
 };

@@ -110,6 +110,7 @@ std::int32_t TSRecord::LoadLines(TLineReader& Lines, TStoredRuns& Stored, std::u
                                  bool Swap, bool TakeWholeLines)
 {
     TLineCounter LineNumber(FCurrentLine);
+    FLoadedDataEnd = 0;
     TLineDecoder Decoder(*this, Buffer, Count, Stored);
     const auto Accepted = [&](std::string_view Line) {
         if (OnRecordLoaded)
@@ -147,6 +148,7 @@ std::int32_t TSRecord::LoadLines(TLineReader& Lines, TStoredRuns& Stored, std::u
     }
     // The swap takes in bytes behind the extent, which must hold the fill.
     Stored.FillTheRest();
+    FLoadedDataEnd = Decoder.DataEnd();
     if (Swap)
         SwapLoadedWords(Buffer, Decoder.Extent(), Count);
     return Decoder.Extent();

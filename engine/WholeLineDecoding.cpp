@@ -65,6 +65,7 @@ inline std::size_t TLineDecoder::KeepS3(unsigned Count, unsigned Sum, std::size_
     FStored.Stored(static_cast<std::size_t>(Offset), DataLength);
     RecordBytes::CopyInSixteens(BufferAt(Offset, DataLength), &FBytes[5], DataLength);
     FExtent = Offset + static_cast<std::int32_t>(DataLength);
+    NoteData(Offset, DataLength);
     // As Decode leaves them, for RecordOf.
     FPresent = FValid = FNext = Count + 1;
     return Length;
@@ -80,6 +81,7 @@ inline std::size_t TLineDecoder::KeepS2(unsigned Count, std::size_t Length)
     FStored.Stored(static_cast<std::size_t>(Offset), DataLength);
     RecordBytes::CopyInSixteens(BufferAt(Offset, DataLength), &FBytes[4], DataLength);
     FExtent += static_cast<std::int32_t>(DataLength);
+    NoteData(Offset, DataLength > 0 ? DataLength - 1 : 0);
     FPresent = FValid = FNext = Count + 1;
     return Length;
 }

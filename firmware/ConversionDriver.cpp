@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "Abort.h"
+#include "DroppedData.h"
 #include "ErrorBox.h"
 #include "FileAccess.h"
 #include "ImageBuffer.h"
@@ -144,10 +145,18 @@ private:
         if (FRequest.Direction != DirectionSreToBin) {
             const std::string Refusal = LayoutRefusal(Size, FRequest.FirmwareKind, FRequest.IgnoreFormat);
             if (!Refusal.empty())
-                ErrorAbort(Refusal, {.FileName = FRequest.InputName});
+                ErrorAbort(Refusal, {.FileName = FRequest.InputName,
+                                     .Reason = LayoutRefusalReason(Size, FRequest.FirmwareKind,
+                                                                   FRequest.IgnoreFormat)});
         }
         if (FRequest.Direction == DirectionSreToBin && Size == 0)
             ErrorAbort("Nothing to convert.", {.FileName = FRequest.InputName, .Reason = "no data records"});
+        // A binary that stops short of data the records stored would drop it.
+        if (FRequest.Direction == DirectionSreToBin) {
+            const std::string Dropped = DroppedDataReason(FDriver.FRecord.LoadedDataEnd(), Size, FS3Mode);
+            if (!Dropped.empty())
+                ErrorAbort("Incorrect file format.", {.FileName = FRequest.InputName, .Reason = Dropped});
+        }
         // Word-swapped S3 records cannot give back the last bytes of a word cut short.
         if (FS3Mode && Size % 4 != 0)
             ErrorAbort("Incorrect file format.",

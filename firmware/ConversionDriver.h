@@ -4,7 +4,8 @@
 // user's files for every host: the output is written beside it and replaces
 // it only once the conversion has finished (ReplacementFile.h), and a
 // request that would lose data is refused: one file as both input and
-// output, S-record text without data, an image that S3 records would not
+// output, S-record text without data, a binary that would stop short of data
+// the records stored (DroppedData.h), an image that S3 records would not
 // give back whole. A refusal's detail (the file and the reason) goes with
 // its message (ErrorBoxDetail) for a host that says more than the window's
 // box.

@@ -6,6 +6,7 @@
 
 #include "Abort.h"
 #include "ConversionDriver.h"
+#include "DroppedData.h"
 #include "ErrorBox.h"
 #include "FailureReason.h"
 #include "InOutError.h"
@@ -94,23 +95,6 @@ std::int64_t EndOf(const TByteRange& Range) noexcept
     return std::int64_t{Range.Offset} + Range.Length;
 }
 
-// Extends the last run when the new one starts inside it or right behind it,
-// as the records of one run follow each other.
-void AddRange(std::vector<TByteRange>& Ranges, std::int32_t Offset, std::int32_t Length)
-{
-    if (Length <= 0)
-        return;
-    if (!Ranges.empty()) {
-        TByteRange& Last = Ranges.back();
-        if (Offset >= Last.Offset && Offset <= EndOf(Last)) {
-            Last.Length =
-                static_cast<std::int32_t>(std::max<std::int64_t>(EndOf(Last), std::int64_t{Offset} + Length) - Last.Offset);
-            return;
-        }
-    }
-    Ranges.push_back({Offset, Length});
-}
-
 // Records may come in any order: sorts the runs and merges what touches.
 std::vector<TByteRange> MergedRanges(std::vector<TByteRange> Ranges)
 {
@@ -118,7 +102,7 @@ std::vector<TByteRange> MergedRanges(std::vector<TByteRange> Ranges)
               [](const TByteRange& A, const TByteRange& B) { return A.Offset < B.Offset; });
     std::vector<TByteRange> Merged;
     for (const TByteRange& Range : Ranges)
-        AddRange(Merged, Range.Offset, Range.Length);
+        AppendRange(Merged, Range.Offset, Range.Length);
     return Merged;
 }
 
@@ -174,6 +158,32 @@ bool PrepareImage(TFirmwareImage& Image, const TWholeFile& File, TFileForm Form,
     return !Image.Fault;
 }
 
+// What a store of Loaded, the record on the sender's current line, is.
+TRecordStore StoreOf(const TSRecord& Sender, const TLoadedRecord& Loaded)
+{
+    // An S2 record's last byte stored is its checksum.
+    return {Loaded.Offset, Loaded.Length, Loaded.Kind == '2' ? Loaded.Length - 1 : Loaded.Length,
+            Sender.CurrentLine(), Loaded.Text};
+}
+
+// The stores of a file whose records are not in ascending order, worked out
+// byte by byte: its text loaded again into Buffer (as it was the first time),
+// each store kept this time.
+TStoreReplay ReplayOutOfOrder(const TWholeFile& File, TImageBuffer& Buffer, bool S3Mode)
+{
+    std::vector<TRecordStore> Stores;
+    TSRecord Record;
+    Record.SetUnstoredFill(TImageBuffer::kFill);
+    Record.OnRecordLoaded = [&](TSRecord* Sender, const TLoadedRecord& Loaded) {
+        if (Loaded.Length > 0)
+            Stores.push_back(StoreOf(*Sender, Loaded));
+    };
+    // The faults were noted the first time; this load stops where that one did.
+    TFirmwareImage Again;
+    CaptureFault(Again, &Record, [&] { Record.ReadSREText(File.Text(), Buffer.Data(), ImageBufferSize, S3Mode); });
+    return ReplayStores(Stores);
+}
+
 TFirmwareImage LoadSRecordText(const TWholeFile& File, std::optional<TFirmwareKind> Kind)
 {
     TFirmwareImage Image;
@@ -182,12 +192,15 @@ TFirmwareImage LoadSRecordText(const TWholeFile& File, std::optional<TFirmwareKi
     TSRecord Record;
     Record.SetUnstoredFill(TImageBuffer::kFill);
     std::vector<TByteRange> Ranges;
-    std::vector<TByteRange> Covered;
+    // Nearly every file's records come in ascending order, worked out as they
+    // load; a file of any other order is loaded again, each store kept.
+    TAscendingReplay Ascending;
+    bool InOrder = true;
     Record.OnRecordLoaded = [&](TSRecord* Sender, const TLoadedRecord& Loaded) {
         ++Image.RecordCounts[CountIndexOf(Loaded.Kind)];
-        AddRange(Ranges, Loaded.Offset, Loaded.Length);
-        // An S2 record's last byte stored is its checksum.
-        AddRange(Covered, Loaded.Offset, Loaded.Kind == '2' ? Loaded.Length - 1 : Loaded.Length);
+        AppendRange(Ranges, Loaded.Offset, Loaded.Length);
+        if (InOrder && Loaded.Length > 0)
+            InOrder = Ascending.Add(StoreOf(*Sender, Loaded));
         if (!Loaded.ChecksumMatches)
             Image.ChecksumErrorLines.push_back(Sender->CurrentLine());
     };
@@ -196,13 +209,23 @@ TFirmwareImage LoadSRecordText(const TWholeFile& File, std::optional<TFirmwareKi
         ShowErrorBox(CheckSumErrorText);
     };
     Record.OnOutOfMemory = [](TSRecord*) { ShowErrorBox(OutOfMemoryText); };
+    const bool S3Mode = IsS3Style(Image.Kind);
     CaptureFault(Image, &Record, [&] {
-        Image.ImageSize = Record.ReadSREText(File.Text(), Image.Buffer->Data(), ImageBufferSize, IsS3Style(Image.Kind));
+        Image.ImageSize = Record.ReadSREText(File.Text(), Image.Buffer->Data(), ImageBufferSize, S3Mode);
     });
     Image.Header = Record.SRecordName();
     Image.StartAddress = Record.StartAddress();
     Image.Ranges = MergedRanges(std::move(Ranges));
-    Image.Covered = MergedRanges(std::move(Covered));
+    TStoreReplay Replay = InOrder ? Ascending.Finish() : ReplayOutOfOrder(File, *Image.Buffer, S3Mode);
+    Image.Covered = std::move(Replay.Data);
+    Image.LeftChecksums = std::move(Replay.LeftChecksums);
+    Image.Contradictions = std::move(Replay.Contradictions);
+    // sre2bin refuses an image that would drop stored data, and so does a look at it.
+    if (!Image.Fault) {
+        const std::string Dropped = DroppedDataReason(Record.LoadedDataEnd(), Image.ImageSize, S3Mode);
+        if (!Dropped.empty())
+            Image.Fault = TFault{0, "Incorrect file format.", Dropped};
+    }
     return Image;
 }
 
@@ -228,10 +251,64 @@ TFirmwareImage LoadBinaryBytes(const TWholeFile& File, std::optional<TFirmwareKi
     return Image;
 }
 
+// Text in UTF-16 (either byte order, with or without a byte-order mark):
+// its first units are text bytes with a zero high byte.
+bool IsUtf16Text(std::span<const std::uint8_t> Bytes)
+{
+    if (Bytes.size() < 4)
+        return false;
+    std::size_t At = 0;
+    bool LowFirst = Bytes[1] == 0;
+    if ((Bytes[0] == 0xFF && Bytes[1] == 0xFE) || (Bytes[0] == 0xFE && Bytes[1] == 0xFF)) {
+        LowFirst = Bytes[0] == 0xFF;
+        At = 2;
+    }
+    constexpr std::size_t kUnitsLooked = 4096;
+    const std::size_t End = std::min(Bytes.size() & ~std::size_t{1}, At + 2 * kUnitsLooked);
+    for (; At < End; At += 2) {
+        const std::uint8_t Low = LowFirst ? Bytes[At] : Bytes[At + 1];
+        const std::uint8_t High = LowFirst ? Bytes[At + 1] : Bytes[At];
+        if (High != 0 || !IsTextByte(Low))
+            return false;
+    }
+    return true;
+}
+
+// Text mostly of blank lines (at least half its bytes blanks), with no line
+// for the loader to decode and larger than any binary: S-record text without
+// records says more of it than "File too large.".
+bool IsBlankTextLargerThanAnyImage(std::span<const std::uint8_t> Bytes)
+{
+    if (Bytes.size() <= static_cast<std::size_t>(ImageBufferSize))
+        return false;
+    std::size_t Blanks = 0;
+    for (const std::uint8_t Byte : Bytes) {
+        if (!IsTextByte(Byte))
+            return false;
+        Blanks += Byte == ' ' || (Byte >= '\t' && Byte <= '\r') ? 1 : 0;
+    }
+    return Blanks >= Bytes.size() / 2;
+}
+
+TFileForm FormOf(std::span<const std::uint8_t> Bytes)
+{
+    return ReadsAsSRecordText(Bytes) || IsBlankTextLargerThanAnyImage(Bytes) ? TFileForm::SRecord : TFileForm::Binary;
+}
+
 TFirmwareImage LoadHeldImage(const TWholeFile& File, const TReading& How)
 {
-    const TFileForm Form =
-        How.Form.value_or(ReadsAsSRecordText(File.Bytes()) ? TFileForm::SRecord : TFileForm::Binary);
+    const TFileForm Form = How.Form.value_or(FormOf(File.Bytes()));
+    // Text in another encoding is no binary of a size that no kind has.
+    if (!How.Form && Form == TFileForm::Binary && KindOfSize(static_cast<std::int64_t>(File.Size()), BINSizes) == fkUnknown &&
+        IsUtf16Text(File.Bytes())) {
+        TFirmwareImage Image;
+        Image.Form = TFileForm::Binary;
+        Image.FileSize = static_cast<std::int64_t>(File.Size());
+        Image.Kind = How.Kind.value_or(fkUnknown);
+        Image.Fault = TFault{0, "Incorrect file format.",
+                             "text in UTF-16, which is not read as S-records; save it as ASCII or UTF-8"};
+        return Image;
+    }
     if (Form == TFileForm::SRecord) {
         TFirmwareImage Image = LoadSRecordText(File, How.Kind);
         // A binary that happens to read as text goes on as a binary, as
@@ -271,6 +348,20 @@ std::optional<std::vector<TByteRange>> MissingRegions(const TFirmwareImage& Imag
     return Uncovered(Regions, Image.Covered);
 }
 
+// The left checksum bytes that lie in Missing, both ascending.
+std::vector<TLeftChecksum> LeftIn(const std::vector<TLeftChecksum>& Left, const std::vector<TByteRange>& Missing)
+{
+    std::vector<TLeftChecksum> Inside;
+    auto Range = Missing.begin();
+    for (const TLeftChecksum& Byte : Left) {
+        while (Range != Missing.end() && EndOf(*Range) <= Byte.Offset)
+            ++Range;
+        if (Range != Missing.end() && Range->Offset <= Byte.Offset)
+            Inside.push_back(Byte);
+    }
+    return Inside;
+}
+
 }  // namespace
 
 std::span<const std::uint8_t> TFirmwareImage::Image() const
@@ -283,7 +374,8 @@ std::span<const std::uint8_t> TFirmwareImage::Image() const
 std::optional<TFault> TFirmwareImage::FirstFault() const
 {
     // Reading stops at a fault, so every line found wrong before comes first.
-    if (!ChecksumErrorLines.empty())
+    // The line that stopped reading carries the reason the loader gave.
+    if (!ChecksumErrorLines.empty() && !(Fault && Fault->Line == ChecksumErrorLines.front()))
         return TFault{ChecksumErrorLines.front(), CheckSumErrorText, ""};
     return Fault;
 }
@@ -311,6 +403,8 @@ TImageReport InspectFile(const std::string& FileName, const TReading& How)
     }
     if (Image.Form == TFileForm::SRecord) {
         Report.Missing = MissingRegions(Image);
+        if (Report.Missing)
+            Report.Damaged = LeftIn(Image.LeftChecksums, *Report.Missing);
         CaptureFault(Image, nullptr, [&] { Report.ManufacturerLayout = MatchesManufacturerLayout(Image, File->Text()); });
     }
     return Report;

@@ -16,6 +16,7 @@
 
 #include "FirmwareCatalogue.h"
 #include "ImageBuffer.h"
+#include "StoreReplay.h"
 
 // Decided as the converter would treat the bytes: S-record text when the
 // first line that begins with S or s (the first line the loader decodes) and
@@ -24,12 +25,6 @@
 // same unless its text loads without a fault and holds a data record.
 enum class TFileForm : std::uint8_t { SRecord, Binary };
 
-// Image bytes [Offset, Offset + Length).
-struct TByteRange {
-    std::int32_t Offset;
-    std::int32_t Length;
-    bool operator==(const TByteRange&) const = default;
-};
 
 // A fault: the program's message and the 1-based line of an S-record file it
 // belongs to (0 when it belongs to the file as a whole).
@@ -63,7 +58,12 @@ struct TFirmwareImage {
     std::int32_t StartAddress = 0;
     std::array<std::int64_t, RecordKinds.size()> RecordCounts{};
     std::vector<TByteRange> Ranges;   // every byte stored, an S2 record's checksum byte behind its data included
-    std::vector<TByteRange> Covered;  // the data bytes of the records
+    // The bytes whose last store (in load order, as in the loader's buffer)
+    // was a data byte of a record, the S2 checksum bytes that no later record
+    // replaced, and the bytes stored twice with different values.
+    std::vector<TByteRange> Covered;
+    std::vector<TLeftChecksum> LeftChecksums;
+    std::vector<TContradiction> Contradictions;
     // Lines of the records whose checksum is wrong, S2 and S8 records included,
     // which the loader takes without a check; ascending, as far as reading went.
     std::vector<std::int32_t> ChecksumErrorLines;
@@ -89,6 +89,9 @@ struct TImageReport {
     // of the kind's regions (what its manufacturer's layout writes) that no
     // data record holds, in the records' own offsets.
     std::optional<std::vector<TByteRange>> Missing;
+    // Of those, the bytes where an S2 record's checksum byte is left (the
+    // records out of order): damage, named by the record's line.
+    std::vector<TLeftChecksum> Damaged;
     // S-record files read whole: whether the file is byte for byte what
     // Tarnwick writes from its image for its kind.
     std::optional<bool> ManufacturerLayout;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "ErrorBox.h"
@@ -48,6 +49,14 @@ std::string LayoutRefusal(std::int32_t Count, TFirmwareKind Kind, bool IgnoreFor
     if (Count < LayoutExtentOf(Kind))
         return "Incorrect file format.";
     return "";
+}
+
+std::string LayoutRefusalReason(std::int32_t Count, TFirmwareKind Kind, bool IgnoreFormat)
+{
+    if (IgnoreFormat || RegionsOf(Kind).empty() || Count >= LayoutExtentOf(Kind))
+        return "";
+    return "an image of " + std::to_string(Count) + " bytes ends before the " + std::string(FirmwareNames[Kind]) +
+           " layout does, at " + std::to_string(LayoutExtentOf(Kind)) + " bytes";
 }
 
 std::string HeaderTextOf(TFirmwareKind Kind)

@@ -19,6 +19,9 @@ std::string HeaderTextOf(TFirmwareKind Kind);
 // "Incorrect file format." for an image that ends before its layout does;
 // empty when they can.
 std::string LayoutRefusal(std::int32_t Count, TFirmwareKind Kind, bool IgnoreFormat);
+// Why, for a host that says more: "an image of 1000000 bytes ends before the
+// J5 Firmware layout does, at 3630488 bytes"; empty when it does not.
+std::string LayoutRefusalReason(std::int32_t Count, TFirmwareKind Kind, bool IgnoreFormat);
 
 // Appends Buffer[0, Count) to the existing FileName: data records along the
 // kind's region table (one run from offset 0 when IgnoreFormat), then the end

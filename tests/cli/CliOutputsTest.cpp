@@ -105,7 +105,9 @@ TEST_F(CliOutputsTest, ARefusedConversionLeavesTheExistingOutputAsItWas)
     const std::vector<TCase> Cases{
         {{"bin2sre", "-k", "j5", "missing.bin", "out/keep"},
          "tarnwick-cli: missing.bin: File not found. (No such file or directory)\n"},
-        {{"bin2sre", "-k", "j5", "odd.bin", "out/keep"}, "tarnwick-cli: odd.bin: Incorrect file format.\n"},
+        {{"bin2sre", "-k", "j5", "odd.bin", "out/keep"},
+         "tarnwick-cli: odd.bin: Incorrect file format. (an image of 8 bytes ends before the J5 Firmware layout does, "
+         "at 3630488 bytes)\n"},
         {{"bin2sre", "full.bin", "out/keep"}, "tarnwick-cli: full.bin: Version not supported.\n"},
         {{"bin2sre", "-k", "j5", "folder", "out/keep"}, "tarnwick-cli: folder: File not found. (Is a directory)\n"},
         // Never cut to the image buffer's 4 MiB.

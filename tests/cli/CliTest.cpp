@@ -152,7 +152,9 @@ TEST_F(CliTest, RefusalsNameTheProgramAndTheFile)
         {{"bin2sre", "odd.bin", "no/out.sre", "-k", "j5"}, "tarnwick-cli: no/: File not found." + NoSuchFile},
         {{"bin2sre", "missing.bin", "out.sre", "-k", "j5"}, "tarnwick-cli: missing.bin: File not found." + NoSuchFile},
         {{"bin2sre", "odd.bin", "out.sre", "--kind", "full"}, "tarnwick-cli: odd.bin: Version not supported.\n"},
-        {{"bin2sre", "odd.bin", "out.sre", "--kind", "j5"}, "tarnwick-cli: odd.bin: Incorrect file format.\n"},
+        {{"bin2sre", "odd.bin", "out.sre", "--kind", "j5"},
+         "tarnwick-cli: odd.bin: Incorrect file format. (an image of 8 bytes ends before the J5 Firmware layout "
+         "does, at 3630488 bytes)\n"},
         {{"bin2sre", "odd.bin", "./odd.bin", "--kind", "unknown", "--ignore-format"},
          "tarnwick-cli: odd.bin: Input and output must be different files.\n"},
         {{"bin2sre", "odd.bin", "", "--kind", "unknown"}, "tarnwick-cli: Please enter output file name.\n"},
@@ -199,17 +201,15 @@ TEST_F(CliTest, AnUnrecognisedSizeSaysWhichKindOptionConvertsIt)
     WriteWholeFile(Path("odd.bin"), "odd size");
     const TCliRun Whole = Run({"bin2sre", "odd.bin", "out.sre", "--ignore-format"});
     EXPECT_EQ(Whole.Status, 1);
-    EXPECT_EQ(Whole.Errors, "tarnwick-cli: odd.bin: Incorrect file format.\n"
-                            "tarnwick-cli: odd.bin: no firmware kind has this size; with --ignore-format, "
-                            "'--kind unknown' writes the whole image as one run of records\n");
+    EXPECT_EQ(Whole.Errors, "tarnwick-cli: odd.bin: Incorrect file format. (no firmware kind has this size; with "
+                            "--ignore-format, '--kind unknown' writes the whole image as one run of records)\n");
     const TCliRun Taken = Run({"bin2sre", "odd.bin", "out.sre", "--ignore-format", "--kind", "unknown"});
     EXPECT_EQ(Taken.Status, 0) << Taken.Errors;
 
     const TCliRun Load = Run({"sre2bin", "odd.bin", "out.bin"});
     EXPECT_EQ(Load.Status, 1);
-    EXPECT_EQ(Load.Errors, "tarnwick-cli: odd.bin: Incorrect file format.\n"
-                           "tarnwick-cli: odd.bin: no firmware kind has this size; "
-                           "'--kind KIND' converts it as that kind\n");
+    EXPECT_EQ(Load.Errors, "tarnwick-cli: odd.bin: Incorrect file format. (no firmware kind has this size; "
+                           "'--kind KIND' converts it as that kind)\n");
     EXPECT_NE(std::string(UsageText).find("no known size is written with --kind unknown"), std::string::npos);
 }
 
@@ -252,7 +252,7 @@ TEST_F(CliTest, DetectFailsOnAFileOfNoKnownSize)
     const TCliRun Odd = Run({"detect", "odd.bin"});
     EXPECT_EQ(Odd.Status, 1);
     EXPECT_EQ(Odd.Out, "sre2bin: unknown\nbin2sre: unknown\n");
-    EXPECT_EQ(Odd.Errors, "tarnwick-cli: odd.bin: Incorrect file format.\n");
+    EXPECT_EQ(Odd.Errors, "tarnwick-cli: odd.bin: Incorrect file format. (no firmware kind has a file of this size)\n");
 
     const TCliRun Missing = Run({"detect", "missing.bin"});
     EXPECT_EQ(Missing.Status, 1);

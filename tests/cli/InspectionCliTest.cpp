@@ -32,9 +32,10 @@ using TJson = nlohmann::json;
 
 // The fields every object of info --json holds, as documented.
 const std::vector<std::string> InfoFields{
-    "file",    "form",       "size",   "kind",    "kind_name",      "intact",          "fault",
-    "header",  "start_address",        "records", "image_size",     "ranges",          "missing",
-    "checksums_good",        "checksum_errors",   "manufacturer_layout",               "sha256"};
+    "file",    "form",          "size",    "kind",       "kind_name", "intact",
+    "fault",   "header",        "start_address",         "records",   "image_size",
+    "ranges",  "missing",       "damaged", "conflicts",  "checksums_good",
+    "checksum_errors",          "manufacturer_layout",   "sha256"};
 
 struct TRun {
     int Status = -1;
@@ -86,6 +87,8 @@ protected:
         WriteWholeFile(Path("empty.bin"), "");
         WriteWholeFile(Path("no-data.sre"), "S00600004844521B\r\nS70500000000FA\r\n");
         WriteWholeFile(Path("small.sre"), "S00600004844521B\r\nS30900000000AABBCCDDE8\r\nS70500000000FA\r\n");
+        WriteWholeFile(Path("short-line.sre"), "S30900000000AABBCC\r\n");
+        WriteWholeFile(Path("high-start.sre"), "S30900000000AABBCCDDE8\r\nS705FFFFFFFFFE\r\n");
         // A J5 image that starts with S, as about one in 128 do, in both forms.
         std::string Image = ReadWholeFile(Path("j5.bin"));
         Image[0] = 'S';
@@ -93,6 +96,19 @@ protected:
         ASSERT_EQ(Cli("bin2sre s-first.bin s-first.sre").Status, 0);
         // A byte-order mark, a comment and a blank line before the records.
         WriteWholeFile(Path("bom.sre"), "\xEF\xBB\xBF; J5 firmware\r\n\r\n" + ReadWholeFile(Path("j5.sre")));
+        // Two data bytes of S2 records changed, their checksums left: the first is named.
+        ASSERT_EQ(Shell("sed '1001s/^\\(S2..\\)\\(......\\)../\\1\\2AA/;2001s/^\\(S2..\\)\\(......\\)../\\1\\2AA/' "
+                        "z5.sre >z5-data2.sre && head -c -1 j5.bin >j5-short.bin && truncate -s 300M sparse.bin"),
+                  0);
+        // The J5 file in UTF-16 with a byte-order mark, and text of blank lines only.
+        std::string Wide = "\xFF\xFE";
+        for (const char Character : ReadWholeFile(Path("j5.sre")))
+            Wide += std::string{Character, '\0'};
+        WriteWholeFile(Path("utf16.sre"), Wide);
+        std::string Blank;
+        for (int Line = 0; Line < (5 << 19); ++Line)
+            Blank += "\r\n";
+        WriteWholeFile(Path("blank.sre"), Blank);
         // 5 MiB, differing only behind the first 4 MiB.
         std::string Big(5u << 20, '\x5A');
         WriteWholeFile(Path("big.bin"), Big);
@@ -215,6 +231,8 @@ TEST_F(InspectionCliTest, ReportsRecordsAndRangesForPeople)
               "  image       3630488 bytes\n"
               "  ranges      0x000000-0x000BAB, 0x010000-0x376597\n"
               "  missing     none\n"
+              "  damaged     none\n"
+              "  conflicts   none\n"
               "  checksums   good\n"
               "  layout      manufacturer's layout\n");
 }
@@ -331,9 +349,108 @@ TEST_F(InspectionCliTest, VerifyPassesOnlyWhatIsSafeToFlashAndSaysWhyNot)
         {"verify --form bin j5.sre", 1, "", "tarnwick-cli: j5.sre: File too large.\n"},
         {"verify --form=sre odd.bin -k unknown", 1, "", "tarnwick-cli: odd.bin: Incorrect file format. (no data record)\n"},
         {"verify missing.sre", 1, "", "tarnwick-cli: missing.sre: File not found. (No such file or directory)\n"},
+        {"verify z5-data2.sre", 1, "", "tarnwick-cli: z5-data2.sre:1001: Check sum error.\n"},
+        {"verify short-line.sre -k unknown", 1, "",
+         "tarnwick-cli: short-line.sre:1: Check sum error. (the line is shorter than its count says)\n"},
+        {"verify -k j5 j5-short.bin", 1, "",
+         "tarnwick-cli: j5-short.bin: Incorrect file format. (an image of 3630487 bytes; J5 Firmware has 3630488 "
+         "bytes)\n"},
+        {"verify utf16.sre", 1, "",
+         "tarnwick-cli: utf16.sre: Incorrect file format. (text in UTF-16, which is not read as S-records; save it as "
+         "ASCII or UTF-8)\n"},
+        {"verify blank.sre", 1, "", "tarnwick-cli: blank.sre: Incorrect file format. (no data record)\n"},
     });
     // SRecord's srec_info finds the same line wrong.
     EXPECT_EQ(Shell("srec_info z5-data.sre 2>&1 | grep -q 'z5-data.sre: 1001: checksum mismatch'"), 0);
+}
+
+// A data record line with its checksum: "S3" or "S2", then count, address and data.
+std::string RecordLine(const std::string& Record)
+{
+    unsigned Sum = 0;
+    for (std::size_t At = 2; At + 1 < Record.size(); At += 2)
+        Sum += static_cast<unsigned>(std::stoul(Record.substr(At, 2), nullptr, 16));
+    char Checksum[3];
+    std::snprintf(Checksum, sizeof Checksum, "%02X", ~Sum & 0xFFu);
+    return Record + Checksum + "\r\n";
+}
+
+// Files whose every checksum is right, with records in another order,
+// repeated or mixed from two files: a pass is given only to a file that
+// sre2bin turns into exactly its image, and sre2bin drops no stored data.
+TEST_F(InspectionCliTest, APassMeansTheExactImageInAnyRecordOrder)
+{
+    MakeFirmware({"j5", "z5"});
+    // j5.sre: the S0 line, 111502 data lines, the S7 line; z5.sre alike.
+    std::string Image = ReadWholeFile(Path("j5.bin"));
+    Image[0x12345] = static_cast<char>(~Image[0x12345]);
+    WriteWholeFile(Path("j5-changed.bin"), Image);
+    WriteWholeFile(Path("repeat.txt"), RecordLine("S32500000020" + std::string(64, '0')));
+    WriteWholeFile(Path("above.txt"), RecordLine("S315003F0000" + std::string(32, '0')));
+    ASSERT_EQ(Shell("sed '5{h;d};6G' z5.sre >z5-swapped.sre && "
+                    "sed '111502{h;d};111503G' j5.sre >j5-last-swapped.sre && "
+                    "{ head -n -1 j5.sre; printf 'S20477010083\\r\\n'; tail -n 1 j5.sre; } >j5-empty-s2.sre && "
+                    "sed '10r repeat.txt' j5.sre >j5-repeat.sre && "
+                    "{ head -n 1 j5.sre; sed -n '2,111503p' j5.sre | tac; tail -n 1 j5.sre; } >j5-reversed.sre && "
+                    "sed '1r above.txt' j5.sre >j5-above.sre && "
+                    "$CLI bin2sre j5-changed.bin j5-changed.sre"),
+              0);
+    const std::string Reversed = "Incorrect file format. (records out of order: data stored up to 0x376598 lies "
+                                 "beyond the image's end 0x000020)\n";
+    const std::string Above = "Incorrect file format. (records out of order: data stored up to 0x3F0010 lies "
+                              "beyond the image's end 0x376598)\n";
+    const std::string LastSwapped = "Incorrect file format. (records out of order: data stored up to 0x376598 "
+                                    "lies beyond the image's end 0x376578)\n";
+    ExpectAnswers({
+        // Of the Z5 size: the checksum byte of line 5, now behind line 6, stays on a data byte.
+        {"verify z5-swapped.sre", 1, "",
+         "tarnwick-cli: z5-swapped.sre:6: Incorrect file format. (the S2 checksum byte stored behind its data is "
+         "left at offset 0x360040, where the image needs a data byte)\n"},
+        {"verify -k j5 j5-empty-s2.sre", 1, "",
+         "tarnwick-cli: j5-empty-s2.sre:111504: Incorrect file format. (the S2 checksum byte stored behind its "
+         "data is left at offset 0x360100, where the image needs a data byte)\n"},
+        {"verify -k j5 j5-repeat.sre", 1, "", "tarnwick-cli: j5-repeat.sre:11: Incorrect file format. (stores 0x00 at offset 0x000020, which line 3 stored "
+         "as 0x9C; 31 more bytes after it differ too)\n"},
+        // The changed byte 0x012345 is 0x012346 before the word swap, in line 379
+        // of either file: line 111504 + 379 of the two together.
+        {"cat j5.sre j5-changed.sre | $CLI verify -k j5 -", 1, "",
+         "tarnwick-cli: standard input:111883: Incorrect file format. (stores 0x5A at offset 0x012346, which "
+         "line 379 stored as 0xA5)\n"},
+        {"cat j5.sre j5.sre | $CLI verify -k j5 -", 0,
+         "standard input: J5 Firmware, not the manufacturer's layout, checksums good\n", ""},
+        {"verify j5-last-swapped.sre", 1, "", "tarnwick-cli: j5-last-swapped.sre: " + LastSwapped},
+        {"verify -k j5 j5-reversed.sre", 1, "", "tarnwick-cli: j5-reversed.sre: " + Reversed},
+        {"verify -k j5 j5-above.sre", 1, "", "tarnwick-cli: j5-above.sre: " + Above},
+        // Refused, the earlier output kept.
+        {"echo keep >out.bin; $CLI sre2bin -k j5 j5-reversed.sre out.bin; s=$?; cat out.bin; exit $s", 1, "keep\n",
+         "tarnwick-cli: j5-reversed.sre: " + Reversed},
+        {"echo keep >out.bin; $CLI sre2bin -k j5 j5-above.sre out.bin; s=$?; cat out.bin; exit $s", 1, "keep\n",
+         "tarnwick-cli: j5-above.sre: " + Above},
+        {"echo keep >out.bin; $CLI sre2bin j5-last-swapped.sre out.bin; s=$?; cat out.bin; exit $s", 1, "keep\n",
+         "tarnwick-cli: j5-last-swapped.sre: " + LastSwapped},
+        // One stream named twice.
+        {"cat j5.sre | $CLI diff -k j5 - /dev/stdin", 2, "",
+         "tarnwick-cli: '-' and '/dev/stdin' are one stream, which can be read only once\n"},
+        {"cat j5.sre | $CLI diff -k j5 /dev/fd/0 -", 2, "",
+         "tarnwick-cli: '/dev/fd/0' and '-' are one stream, which can be read only once\n"},
+        {"cat j5.sre | $CLI info -k j5 - /proc/self/fd/0", 2, "",
+         "tarnwick-cli: '-' and '/proc/self/fd/0' are one stream, which can be read only once\n"},
+    });
+    // What info shows of the damage and of the conflicting records.
+    const TRun Damaged = Cli("info -k j5 j5-empty-s2.sre");
+    EXPECT_NE(Damaged.Out.find("\n  missing     0x360100-0x360100 (1 byte)\n"
+                               "  damaged     0x360100 (S2 checksum byte of line 111504)\n  conflicts   none\n"),
+              std::string::npos)
+        << Damaged.Out;
+    const TJson DamagedJson = TJson::parse(Cli("info --json -k j5 j5-empty-s2.sre").Out);
+    EXPECT_EQ(DamagedJson["damaged"], TJson::parse(R"([{"offset": 3539200, "line": 111504}])"));
+    const TJson Mixed = TJson::parse(Cli("cat j5.sre j5-changed.sre | $CLI info --json -k j5 -").Out);
+    EXPECT_EQ(Mixed["conflicts"],
+              TJson::parse(R"([{"offset": 74566, "length": 1, "earlier_line": 379, "line": 111883}])"));
+    EXPECT_EQ(Mixed["missing"], TJson::array());
+    const TRun MixedText = Cli("cat j5.sre j5-changed.sre | $CLI info -k j5 -");
+    EXPECT_NE(MixedText.Out.find("\n  conflicts   0x012346-0x012346 (lines 379 and 111883)\n"), std::string::npos)
+        << MixedText.Out;
 }
 
 TEST_F(InspectionCliTest, InfoShowsMissingBytesAndBadChecksumsAndFailsForEveryDamagedFile)
@@ -341,11 +458,12 @@ TEST_F(InspectionCliTest, InfoShowsMissingBytesAndBadChecksumsAndFailsForEveryDa
     MakeDamagedFiles();
     const TRun Cut = Cli("info cut.sre -k j5");
     EXPECT_EQ(Cut.Status, 0);
-    EXPECT_NE(Cut.Out.find("\n  missing     0x0170D0-0x01EDCF (32000 bytes)\n  checksums   good\n"), std::string::npos)
+    EXPECT_NE(Cut.Out.find("\n  missing     0x0170D0-0x01EDCF (32000 bytes)\n  damaged     none\n  conflicts   none\n  checksums   good\n"), std::string::npos)
         << Cut.Out;
     const TJson CutJson = TJson::parse(Cli("info --json cut.sre -k j5").Out);
     EXPECT_EQ(CutJson["missing"], TJson::parse(R"([{"offset": 94416, "length": 32000}])"));
     EXPECT_EQ(CutJson["intact"], true);
+    EXPECT_EQ(TJson::parse(Cli("info --json -k unknown high-start.sre").Out)["start_address"], 4294967295u);
 
     const TRun Bad = Cli("info z5-data.sre");
     EXPECT_EQ(Bad.Status, 1);
@@ -367,6 +485,12 @@ TEST_F(InspectionCliTest, InfoShowsMissingBytesAndBadChecksumsAndFailsForEveryDa
         {"info j5.sre broken.sre", 1, "tarnwick-cli: broken.sre:3: Check sum error.\n"},
         {"info broken.sre j5.sre", 1, "tarnwick-cli: broken.sre:3: Check sum error.\n"},
         {"info big.bin", 1, "tarnwick-cli: big.bin: File too large.\n"},
+        // Refused by its length, before a byte is read: the shared offset stays at 0.
+        {"exec 3<sparse.bin; $CLI info -k full - <&3; s=$?; grep -qx 'pos:.0' /proc/$$/fdinfo/3 && exit $s", 1,
+         "tarnwick-cli: standard input: File too large.\n"},
+        // A stream is cut off once it passes the largest file held.
+        {"head -c 200M /dev/zero | timeout 60 $CLI info -k j5 - >/dev/null", 1,
+         "tarnwick-cli: standard input: File too large.\n"},
         {"info j5.sre z5.sre", 0, ""},
     };
     for (const auto& Case : Statuses) {

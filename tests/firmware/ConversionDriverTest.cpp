@@ -22,17 +22,6 @@
 
 namespace {
 
-// The record with its checksum appended: "S309" "00001000" "AABBCCDD" gets "D8".
-std::string WithChecksum(const std::string& Record)
-{
-    unsigned Sum = 0;
-    for (std::size_t i = 2; i + 1 < Record.size(); i += 2)
-        Sum += static_cast<unsigned>(std::stoul(Record.substr(i, 2), nullptr, 16));
-    static const char* const Digits = "0123456789ABCDEF";
-    const unsigned Checksum = ~Sum & 0xFFU;
-    return Record + Digits[Checksum >> 4] + Digits[Checksum & 0xFU];
-}
-
 const std::string S3Header = "S00600004844521B\r\n";
 const std::string S2Header = "S004000000FB\r\n";
 
@@ -255,6 +244,15 @@ TEST_F(ConversionDriverTest, EachFailureShowsOneMessageAndGivesTheControlsBack)
         {"Z5 image a byte short of its first run", RandomImage(0x360000 + 0x8918 - 1), "out.sre",
          DirectionBinToSre, fkZ5, false, "Incorrect file format."},
         {"no data records", S3Header, "out.bin", DirectionSreToBin, fkJ5, false, "Nothing to convert."},
+        // The binary would end before data the records stored: at the end of
+        // the last record of S3 records, at the sum of the S2 records' lengths.
+        {"records out of order", S3Header + WithChecksum("S30900000004AABBCCDD") + "\n" +
+                                     WithChecksum("S30900000000AABBCCDD") + "\n",
+         "out.bin", DirectionSreToBin, fkJ5, false, "Incorrect file format."},
+        {"a record above the image's end before the last", GoodSre + WithChecksum("S30900000000AABBCCDD") + "\n",
+         "out.bin", DirectionSreToBin, fkJ5, false, "Incorrect file format."},
+        {"S2 records above the sum of their lengths", WithChecksum("S20841001001020304") + "\n", "out.bin",
+         DirectionSreToBin, fkZ5, false, "Incorrect file format."},
         // Word-swapped S3 records cannot give back the last bytes of a word cut short.
         {"S3 records of 6 bytes", WithChecksum("S30B00000000010203040506") + "\n", "out.bin", DirectionSreToBin,
          fkUnknown, false, "Incorrect file format."},

@@ -33,6 +33,17 @@ inline std::string RandomImage(std::int32_t Size)
     return Image.substr(0, static_cast<std::size_t>(Size));
 }
 
+// The record with its checksum appended: "S309" "00001000" "AABBCCDD" gets "D8".
+inline std::string WithChecksum(const std::string& Record)
+{
+    unsigned Sum = 0;
+    for (std::size_t i = 2; i + 1 < Record.size(); i += 2)
+        Sum += static_cast<unsigned>(std::stoul(Record.substr(i, 2), nullptr, 16));
+    static const char* const Digits = "0123456789ABCDEF";
+    const unsigned Checksum = ~Sum & 0xFFU;
+    return Record + Digits[Checksum >> 4] + Digits[Checksum & 0xFU];
+}
+
 // Where two long texts first differ, instead of printing both of them.
 inline ::testing::AssertionResult SameBytes(const std::string& Actual, const std::string& Expected)
 {

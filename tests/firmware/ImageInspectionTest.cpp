@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -61,17 +62,62 @@ TEST(ImageInspectionTest, TellsTheFormAsTheConverterWouldTreatTheBytes)
 TEST(ImageInspectionTest, CountsRecordsAndMergesTheRangesTheyStoreAndCover)
 {
     const TTempDirectory Folder;
-    // Out of file order: 4 bytes at 8, 4 at 0, 4 at 4 (touching both); an S2
-    // record at 0x20 stores its checksum behind its 4 data bytes; an S0 with
-    // count 3 is counted but stores nothing.
+    // Out of file order: 4 bytes at 4, 4 at 0, 4 at 8 (touching both), the
+    // last ending highest, so that the image keeps them all; an S2 record at
+    // 0x0C stores its checksum behind its 4 data bytes, where it stays; an S0
+    // with count 3 is counted but stores nothing.
     WriteWholeFile(Folder / "in.sre",
-                   "S0030000FC\r\nS3090000000801020304E4\r\nS3090000000001020304EC\r\n"
-                   "S3090000000401020304E8\r\nS208410020010203048C\r\nS70500000000FA\r\n");
+                   "S0030000FC\r\nS3090000000401020304E8\r\nS3090000000001020304EC\r\n"
+                   "S3090000000801020304E4\r\nS20841000C01020304A0\r\nS70500000000FA\r\n");
     const TFirmwareImage Image = LoadImage(Folder / "in.sre", {fkZ5, std::nullopt});
     ASSERT_FALSE(Image.Fault);
     EXPECT_EQ(Image.RecordCounts, (std::array<std::int64_t, 5>{1, 1, 3, 1, 0}));
-    EXPECT_EQ(Image.Ranges, (TRanges{{0, 12}, {0x20, 5}}));
-    EXPECT_EQ(Image.Covered, (TRanges{{0, 12}, {0x20, 4}}));
+    EXPECT_EQ(Image.Ranges, (TRanges{{0, 17}}));
+    EXPECT_EQ(Image.Covered, (TRanges{{0, 16}}));
+    EXPECT_EQ(Image.LeftChecksums, (std::vector<TLeftChecksum>{{0x10, 5}}));
+    EXPECT_TRUE(Image.Contradictions.empty());
+}
+
+// An S2 record at Offset with Data (hex), its checksum right.
+std::string S2At(std::int32_t Offset, const std::string& Data)
+{
+    char Head[16];
+    std::snprintf(Head, sizeof Head, "S2%02X%06X", static_cast<unsigned>(Data.size() / 2 + 4),
+                  static_cast<unsigned>(0x410000 + Offset));
+    return WithChecksum(Head + Data) + "\r\n";
+}
+
+// The last store to a byte decides, as in the loader's buffer: an S2
+// record's checksum byte stays where no later record stores data.
+TEST(ImageInspectionTest, WorksOutWhatEachByteHoldsInLoadOrder)
+{
+    const TTempDirectory Folder;
+    const struct {
+        const char* Name;
+        std::string Text;
+        TRanges Covered;
+        std::vector<TLeftChecksum> Left;
+        std::vector<TContradiction> Contradictions;
+    } Cases[] = {
+        {"ascending", S2At(0, "01020304") + S2At(4, "05060708"), {{0, 8}}, {{8, 2}}, {}},
+        {"swapped", S2At(4, "05060708") + S2At(0, "01020304"), {{0, 4}, {5, 3}}, {{4, 2}, {8, 1}}, {}},
+        {"a checksum replaced out of order", S2At(0, "01020304") + S2At(8, "090A") + S2At(4, "05060708"),
+         {{0, 8}, {9, 1}}, {{8, 3}, {10, 2}}, {}},
+        {"repeated with the same data", S2At(0, "01020304") + S2At(0, "01020304"), {{0, 4}}, {{4, 2}}, {}},
+        {"repeated with other data", S2At(0, "01020304") + S2At(2, "F30405") + S2At(0, "0102F3F4"),
+         {{0, 4}},
+         {{4, 3}, {5, 2}},
+         {{2, 1, 1, 2, 0x03, 0xF3}, {3, 1, 2, 3, 0x04, 0xF4}}},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        WriteWholeFile(Folder / "in.sre", Case.Text);
+        const TFirmwareImage Image = LoadImage(Folder / "in.sre", {fkZ5, std::nullopt});
+        ASSERT_FALSE(Image.Fault) << Image.Fault->Reason;
+        EXPECT_EQ(Image.Covered, Case.Covered);
+        EXPECT_EQ(Image.LeftChecksums, Case.Left);
+        EXPECT_EQ(Image.Contradictions, Case.Contradictions);
+    }
 }
 
 TEST(ImageInspectionTest, FindsTheBytesOfTheKindsLayoutThatNoRecordHolds)
@@ -111,12 +157,14 @@ TEST(ImageInspectionTest, ReturnsTheFirstFaultWithItsLine)
     } Cases[] = {
         {"S00600004844521B\r\nS3090000000001020304E7\r\n", {2, "Check sum error.", ""}},
         {"S30900000000010203\r\n", {1, "Check sum error.", "the line is shorter than its count says"}},
+        // S2 records are taken whatever their checksum: the first wrong line is named.
+        {"S2084100000102030400\r\nS2084100040102030400\r\nS3090000000001020304E7\r\n", {1, "Check sum error.", ""}},
         {"\r\nS1030000FC\r\n", {2, "Invalid S-Record format.", ""}},
         {"S30500500000AA\r\n", {1, "Out of memory.", "the record at 0x00500000 does not fit in the image of 4194304 bytes"}},
     };
     for (const auto& Case : Cases) {
         WriteWholeFile(Folder / "in.sre", Case.Text);
-        EXPECT_EQ(LoadImage(Folder / "in.sre", {}).Fault, Case.Fault) << Case.Text;
+        EXPECT_EQ(LoadImage(Folder / "in.sre", {}).FirstFault(), Case.Fault) << Case.Text;
     }
     const TFirmwareImage Missing = LoadImage(Folder / "missing", {});
     EXPECT_EQ(Missing.Fault, (TFault{0, "File not found.", "No such file or directory"}));

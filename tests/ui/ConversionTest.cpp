@@ -42,6 +42,7 @@ private slots:
     void namesChosenInTheDialogsReachTheEngineWhole();
     void aRefusedBinToSreLeavesTheExistingOutput();
     void aFullDiskLeavesTheExistingOutput();
+    void recordsOutOfOrderAreRefusedAndTheExistingOutputKept();
 
 private:
     template <class TControl>
@@ -326,6 +327,31 @@ void tst_Conversion::aFullDiskLeavesTheExistingOutput()
     QCOMPARE(FErrors->Texts, QStringList{"File write error."});
     QCOMPARE(OutputFolder(), Before);
     QVERIFY(Find<QGroupBox>("gbIFilename")->isEnabled());
+}
+
+// The last two records of the J5 file swapped: the image would end before
+// the data of the last one, which the conversion refuses to drop.
+void tst_Conversion::recordsOutOfOrderAreRefusedAndTheExistingOutputKept()
+{
+    QByteArray Text = ReadFile(FFixtures.filePath("j5.sre"));
+    const qsizetype End = Text.lastIndexOf("\r\nS7") + 2;
+    const qsizetype Last = Text.lastIndexOf("\r\nS3", End - 3) + 2;
+    const qsizetype BeforeLast = Text.lastIndexOf("\r\nS3", Last - 3) + 2;
+    Text.replace(BeforeLast, End - BeforeLast, Text.mid(Last, End - Last) + Text.mid(BeforeLast, Last - BeforeLast));
+    const QString Input = FOutput->filePath("swapped.sre");
+    WriteFile(Input, Text);
+    TFileDialog::SetNextFileName(Input);
+    QTest::mouseClick(Find<QPushButton>("btIFilename"), Qt::LeftButton);
+    QCOMPARE(FWindow->windowTitle(), QStringLiteral("Tarnwick, Version 2.0 Stable - [J5 Firmware]"));
+    WriteFile(OutputName(), "the user's earlier output");
+    QTest::keyClicks(Find<QLineEdit>("edOFilename"), OutputName());
+    const QMap<QString, QByteArray> Before = OutputFolder();
+
+    QTest::mouseClick(Find<QPushButton>("btConvert"), Qt::LeftButton);
+
+    QCOMPARE(FErrors->Texts, QStringList{"Incorrect file format."});
+    QCOMPARE(OutputFolder(), Before);
+    QVERIFY(Find<QPushButton>("btConvert")->isEnabled());
 }
 
 QTEST_MAIN(tst_Conversion)

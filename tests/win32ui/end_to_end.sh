@@ -298,6 +298,11 @@ cp "$work/expected.bin" "$work/cut.bin"
 expect_output_kept "$work/cut.bin" "$work/kept.sre" "Incorrect file format." "truncate -s 1000 $work/cut.bin"
 echo "a binary cut short was refused in the window's words; the earlier output was kept"
 
+# The last two records swapped: the image would end before the last one's data.
+sed '111502{h;d};111503G' "$work/j5.sre" >"$work/swapped.sre"
+expect_output_kept "$work/swapped.sre" "$work/kept.bin" "Incorrect file format."
+echo "records out of order were refused in the window's words; the earlier output was kept"
+
 mkdir "$work/small"
 if mount -t tmpfs -o size=1m tmpfs "$work/small" 2>/dev/null; then
   small="$work/small"
