@@ -63,9 +63,28 @@ def print_replacements(groups):
               f"{medians[FLOOR]:>10.1f}{medians[FSYNC_FLOOR]:>16.1f}")
 
 
+# Start-up: tarnwick-cli --version against the same program linked statically.
+START = "start"
+STATIC = "static"
+
+
+def print_start(groups):
+    commands = groups.get((START, "version"))
+    if not commands:
+        return
+    medians = {name: statistics.median(c["times"]) * 1000 for name, c in commands.items()}
+    print()
+    header = f"{'start-up (--version)':<27}{'median ms':>10}{'ours/this':>11}{'peak MiB':>10}"
+    print(header)
+    print("-" * len(header))
+    for name, command in commands.items():
+        ratio = f"{medians[OURS] / medians[name]:.2f}"
+        print(f"{name:<27}{medians[name]:>10.2f}{ratio:>11}{command['rss'] / 1024:>10.1f}")
+
+
 def main():
     all_groups = load(Path(sys.argv[1]))
-    groups = {key: commands for key, commands in all_groups.items() if key[0] != REPLACE}
+    groups = {key: commands for key, commands in all_groups.items() if key[0] not in (REPLACE, START)}
     header = (f"{'image':<6}{'direction':<10}{'command':<14}{'median ms':>10}{'peer/ours':>11}{'ours/floor':>11}"
               f"{'peak MiB':>10}")
     print(header)
@@ -115,6 +134,7 @@ def main():
     else:
         print("All met.")
     print_replacements(all_groups)
+    print_start(all_groups)
 
 
 if __name__ == "__main__":
