@@ -83,12 +83,14 @@ std::string MessageOf(const TReferenceLoad& Load)
 }
 
 // The driver's refusal of an image that was loaded whole, if any: a binary
-// image without data, or an S3 image cut inside a word, whose swap would
-// drop bytes.
-std::string RefusalOf(std::int32_t Extent, bool S3Mode, bool FromSRecords)
+// image without data, one that ends before data the records stored, or an S3
+// image cut inside a word, whose swap would drop bytes.
+std::string RefusalOf(std::int32_t Extent, bool S3Mode, bool FromSRecords, std::int32_t DataEnd = 0)
 {
     if (FromSRecords && Extent == 0)
         return "Nothing to convert.";
+    if (FromSRecords && DataEnd > Extent)
+        return "Incorrect file format.";
     if (S3Mode && Extent % 4 != 0)
         return "Incorrect file format.";
     return "";
@@ -104,7 +106,7 @@ void CheckSreToBin(std::string_view Input, bool S3Mode, bool Aborted, const std:
     FUZZ_CHECK(Conversion.FRecord.SRecordName() == Expected.Name);
     FUZZ_CHECK(Conversion.FRecord.StartAddress() == Expected.StartAddress);
     const std::string Refusal =
-        Expected.End == TReferenceLoad::TEnd::Loaded ? RefusalOf(Expected.Extent, S3Mode, true) : MessageOf(Expected);
+        Expected.End == TReferenceLoad::TEnd::Loaded ? RefusalOf(Expected.Extent, S3Mode, true, Expected.DataEnd) : MessageOf(Expected);
     if (Aborted) {
         FUZZ_CHECK(GObserved.Messages[0] == Refusal);
         FUZZ_CHECK(Output == PreviousOutput);  // a failed conversion leaves the output as it was

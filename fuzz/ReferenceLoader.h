@@ -23,6 +23,7 @@ struct TReferenceLoad {
     std::string Name;            // SRecordName afterwards
     std::int32_t StartAddress;   // StartAddress afterwards
     std::size_t TouchedEnd = 0;  // no byte at or beyond this offset was changed
+    std::int32_t DataEnd = 0;    // end of the highest data byte stored (an S2 checksum byte is no data)
 };
 
 class TReferenceLoader {
@@ -104,6 +105,8 @@ private:
         }
     }
 
+    void NoteData(std::int64_t End) { FResult.DataEnd = std::max(FResult.DataEnd, static_cast<std::int32_t>(End)); }
+
     void RefuseUnlessInside(std::int64_t Offset, std::size_t Length) const
     {
         if (Offset < 0 || Offset + static_cast<std::int64_t>(Length) > FCount)
@@ -137,6 +140,8 @@ private:
             RefuseUnlessInside(Offset, Length);
             Store(Offset, Length);
             ReadHexByte();
+            if (Length > 1)
+                NoteData(Offset + static_cast<std::int64_t>(Length) - 1);
             FResult.Extent += static_cast<std::int32_t>(Length);
             return true;
         }
@@ -147,6 +152,8 @@ private:
             RefuseUnlessInside(Offset, Length);
             Store(Offset, Length);
             ReadHexByte();
+            if (Length > 0)
+                NoteData(Offset + static_cast<std::int64_t>(Length));
             FResult.Extent = Offset + static_cast<std::int32_t>(Length);
             return FSum == 0xFF;
         }
