@@ -8,13 +8,11 @@
 #include "HexRuns.h"
 #include "LineDecoder.h"
 #include "RecordBytes.h"
+#include "RecordFormat.h"
 
 namespace {
 
-// The count bytes of the full records of S3 files (32 data bytes) and of S2
-// files (16); a full record's text runs to 4 + 2 * count characters.
-constexpr unsigned kFullS3Count = 5 + 32;
-constexpr unsigned kFullS2Count = 4 + 16;
+// A full record's text (kFullS3Count, kFullS2Count) runs to 4 + 2 * count characters.
 
 bool StartsWith(std::string_view Text, const char (&Head)[5]) noexcept
 {
