@@ -205,10 +205,64 @@ TFirmwareImage LoadBinaryBytes(const TWholeFile& File, std::optional<TFirmwareKi
     return Image;
 }
 
+// Text in UTF-16 (either byte order, with or without a byte-order mark):
+// its first units are text bytes with a zero high byte.
+bool IsUtf16Text(std::span<const std::uint8_t> Bytes)
+{
+    if (Bytes.size() < 4)
+        return false;
+    std::size_t At = 0;
+    bool LowFirst = Bytes[1] == 0;
+    if ((Bytes[0] == 0xFF && Bytes[1] == 0xFE) || (Bytes[0] == 0xFE && Bytes[1] == 0xFF)) {
+        LowFirst = Bytes[0] == 0xFF;
+        At = 2;
+    }
+    constexpr std::size_t kUnitsLooked = 4096;
+    const std::size_t End = std::min(Bytes.size() & ~std::size_t{1}, At + 2 * kUnitsLooked);
+    for (; At < End; At += 2) {
+        const std::uint8_t Low = LowFirst ? Bytes[At] : Bytes[At + 1];
+        const std::uint8_t High = LowFirst ? Bytes[At + 1] : Bytes[At];
+        if (High != 0 || !IsTextByte(Low))
+            return false;
+    }
+    return true;
+}
+
+// Text mostly of blank lines (at least half its bytes blanks), with no line
+// for the loader to decode and larger than any binary: S-record text without
+// records says more of it than "File too large.".
+bool IsBlankTextLargerThanAnyImage(std::span<const std::uint8_t> Bytes)
+{
+    if (Bytes.size() <= static_cast<std::size_t>(ImageBufferSize))
+        return false;
+    std::size_t Blanks = 0;
+    for (const std::uint8_t Byte : Bytes) {
+        if (!IsTextByte(Byte))
+            return false;
+        Blanks += Byte == ' ' || (Byte >= '\t' && Byte <= '\r') ? 1 : 0;
+    }
+    return Blanks >= Bytes.size() / 2;
+}
+
+TFileForm FormOf(std::span<const std::uint8_t> Bytes)
+{
+    return ReadsAsSRecordText(Bytes) || IsBlankTextLargerThanAnyImage(Bytes) ? TFileForm::SRecord : TFileForm::Binary;
+}
+
 TFirmwareImage LoadHeldImage(const TWholeFile& File, const TReading& How)
 {
-    const TFileForm Form =
-        How.Form.value_or(ReadsAsSRecordText(File.Bytes()) ? TFileForm::SRecord : TFileForm::Binary);
+    const TFileForm Form = How.Form.value_or(FormOf(File.Bytes()));
+    // Text in another encoding is no binary of a size that no kind has.
+    if (!How.Form && Form == TFileForm::Binary && KindOfSize(static_cast<std::int64_t>(File.Size()), BINSizes) == fkUnknown &&
+        IsUtf16Text(File.Bytes())) {
+        TFirmwareImage Image;
+        Image.Form = TFileForm::Binary;
+        Image.FileSize = static_cast<std::int64_t>(File.Size());
+        Image.Kind = How.Kind.value_or(fkUnknown);
+        Image.Fault = TFault{0, "Incorrect file format.",
+                             "text in UTF-16, which is not read as S-records; save it as ASCII or UTF-8"};
+        return Image;
+    }
     if (Form == TFileForm::SRecord) {
         TFirmwareImage Image = LoadSRecordText(File, How.Kind);
         // A binary that happens to read as text goes on as a binary, as

@@ -87,6 +87,8 @@ protected:
         WriteWholeFile(Path("empty.bin"), "");
         WriteWholeFile(Path("no-data.sre"), "S00600004844521B\r\nS70500000000FA\r\n");
         WriteWholeFile(Path("small.sre"), "S00600004844521B\r\nS30900000000AABBCCDDE8\r\nS70500000000FA\r\n");
+        WriteWholeFile(Path("short-line.sre"), "S30900000000AABBCC\r\n");
+        WriteWholeFile(Path("high-start.sre"), "S30900000000AABBCCDDE8\r\nS705FFFFFFFFFE\r\n");
         // A J5 image that starts with S, as about one in 128 do, in both forms.
         std::string Image = ReadWholeFile(Path("j5.bin"));
         Image[0] = 'S';
@@ -94,6 +96,19 @@ protected:
         ASSERT_EQ(Cli("bin2sre s-first.bin s-first.sre").Status, 0);
         // A byte-order mark, a comment and a blank line before the records.
         WriteWholeFile(Path("bom.sre"), "\xEF\xBB\xBF; J5 firmware\r\n\r\n" + ReadWholeFile(Path("j5.sre")));
+        // Two data bytes of S2 records changed, their checksums left: the first is named.
+        ASSERT_EQ(Shell("sed '1001s/^\\(S2..\\)\\(......\\)../\\1\\2AA/;2001s/^\\(S2..\\)\\(......\\)../\\1\\2AA/' "
+                        "z5.sre >z5-data2.sre && head -c -1 j5.bin >j5-short.bin && truncate -s 300M sparse.bin"),
+                  0);
+        // The J5 file in UTF-16 with a byte-order mark, and text of blank lines only.
+        std::string Wide = "\xFF\xFE";
+        for (const char Character : ReadWholeFile(Path("j5.sre")))
+            Wide += std::string{Character, '\0'};
+        WriteWholeFile(Path("utf16.sre"), Wide);
+        std::string Blank;
+        for (int Line = 0; Line < (5 << 19); ++Line)
+            Blank += "\r\n";
+        WriteWholeFile(Path("blank.sre"), Blank);
         // 5 MiB, differing only behind the first 4 MiB.
         std::string Big(5u << 20, '\x5A');
         WriteWholeFile(Path("big.bin"), Big);
@@ -334,6 +349,16 @@ TEST_F(InspectionCliTest, VerifyPassesOnlyWhatIsSafeToFlashAndSaysWhyNot)
         {"verify --form bin j5.sre", 1, "", "tarnwick-cli: j5.sre: File too large.\n"},
         {"verify --form=sre odd.bin -k unknown", 1, "", "tarnwick-cli: odd.bin: Incorrect file format. (no data record)\n"},
         {"verify missing.sre", 1, "", "tarnwick-cli: missing.sre: File not found. (No such file or directory)\n"},
+        {"verify z5-data2.sre", 1, "", "tarnwick-cli: z5-data2.sre:1001: Check sum error.\n"},
+        {"verify short-line.sre -k unknown", 1, "",
+         "tarnwick-cli: short-line.sre:1: Check sum error. (the line is shorter than its count says)\n"},
+        {"verify -k j5 j5-short.bin", 1, "",
+         "tarnwick-cli: j5-short.bin: Incorrect file format. (an image of 3630487 bytes; J5 Firmware has 3630488 "
+         "bytes)\n"},
+        {"verify utf16.sre", 1, "",
+         "tarnwick-cli: utf16.sre: Incorrect file format. (text in UTF-16, which is not read as S-records; save it as "
+         "ASCII or UTF-8)\n"},
+        {"verify blank.sre", 1, "", "tarnwick-cli: blank.sre: Incorrect file format. (no data record)\n"},
     });
     // SRecord's srec_info finds the same line wrong.
     EXPECT_EQ(Shell("srec_info z5-data.sre 2>&1 | grep -q 'z5-data.sre: 1001: checksum mismatch'"), 0);
@@ -438,6 +463,7 @@ TEST_F(InspectionCliTest, InfoShowsMissingBytesAndBadChecksumsAndFailsForEveryDa
     const TJson CutJson = TJson::parse(Cli("info --json cut.sre -k j5").Out);
     EXPECT_EQ(CutJson["missing"], TJson::parse(R"([{"offset": 94416, "length": 32000}])"));
     EXPECT_EQ(CutJson["intact"], true);
+    EXPECT_EQ(TJson::parse(Cli("info --json -k unknown high-start.sre").Out)["start_address"], 4294967295u);
 
     const TRun Bad = Cli("info z5-data.sre");
     EXPECT_EQ(Bad.Status, 1);
@@ -459,6 +485,12 @@ TEST_F(InspectionCliTest, InfoShowsMissingBytesAndBadChecksumsAndFailsForEveryDa
         {"info j5.sre broken.sre", 1, "tarnwick-cli: broken.sre:3: Check sum error.\n"},
         {"info broken.sre j5.sre", 1, "tarnwick-cli: broken.sre:3: Check sum error.\n"},
         {"info big.bin", 1, "tarnwick-cli: big.bin: File too large.\n"},
+        // Refused by its length, before a byte is read: the shared offset stays at 0.
+        {"exec 3<sparse.bin; $CLI info -k full - <&3; s=$?; grep -qx 'pos:.0' /proc/$$/fdinfo/3 && exit $s", 1,
+         "tarnwick-cli: standard input: File too large.\n"},
+        // A stream is cut off once it passes the largest file held.
+        {"head -c 200M /dev/zero | timeout 60 $CLI info -k j5 - >/dev/null", 1,
+         "tarnwick-cli: standard input: File too large.\n"},
         {"info j5.sre z5.sre", 0, ""},
     };
     for (const auto& Case : Statuses) {
