@@ -253,8 +253,8 @@ TFirmwareImage LoadHeldImage(const TWholeFile& File, const TReading& How)
 {
     const TFileForm Form = How.Form.value_or(FormOf(File.Bytes()));
     // Text in another encoding is no binary of a size that no kind has.
-    if (!How.Form && Form == TFileForm::Binary && KindOfSize(static_cast<std::int64_t>(File.Size()), BINSizes) == fkUnknown &&
-        IsUtf16Text(File.Bytes())) {
+    if (!How.Form && Form == TFileForm::Binary &&
+        KindOfSize(static_cast<std::int64_t>(File.Size()), DirectionBinToSre) == fkUnknown && IsUtf16Text(File.Bytes())) {
         TFirmwareImage Image;
         Image.Form = TFileForm::Binary;
         Image.FileSize = static_cast<std::int64_t>(File.Size());
