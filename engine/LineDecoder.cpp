@@ -191,23 +191,6 @@ std::uint8_t* TLineDecoder::ClaimS2Buffer(std::int64_t Offset, std::size_t Lengt
     return ClaimBuffer(Offset, Length, RecordBytes::kS2AddressBase);
 }
 
-void TLineDecoder::StoredS3(std::int32_t Offset, std::size_t Length) noexcept
-{
-    FExtent = Offset + static_cast<std::int32_t>(Length);
-    NoteData(Offset, Length);
-}
-
-void TLineDecoder::StoredS2(std::int64_t Offset, std::size_t Length) noexcept
-{
-    FExtent += static_cast<std::int32_t>(Length);
-    NoteData(Offset, Length > 0 ? Length - 1 : 0);
-}
-
-void TLineDecoder::NoteData(std::int64_t Offset, std::size_t Length) noexcept
-{
-    if (Length > 0)
-        FDataEnd = std::max(FDataEnd, static_cast<std::int32_t>(Offset + static_cast<std::int64_t>(Length)));
-}
 
 void TLineDecoder::RefuseRecord(std::int64_t Address)
 {

@@ -7,6 +7,7 @@
 // count - 3 bytes (their own checksum lands behind the data) and S2 and S8
 // records carry no verified checksum.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -88,9 +89,21 @@ private:
     // The extent after a record stored Length bytes at Offset: an S3 record's
     // end; a running sum of what S2 records stored, wherever they stored it.
     // The data end leaves out an S2 record's checksum byte.
-    void StoredS3(std::int32_t Offset, std::size_t Length) noexcept;
-    void StoredS2(std::int64_t Offset, std::size_t Length) noexcept;
-    void NoteData(std::int64_t Offset, std::size_t Length) noexcept;
+    void StoredS3(std::int32_t Offset, std::size_t Length) noexcept
+    {
+        FExtent = Offset + static_cast<std::int32_t>(Length);
+        NoteData(Offset, Length);
+    }
+    void StoredS2(std::int64_t Offset, std::size_t Length) noexcept
+    {
+        FExtent += static_cast<std::int32_t>(Length);
+        NoteData(Offset, Length > 0 ? Length - 1 : 0);
+    }
+    void NoteData(std::int64_t Offset, std::size_t Length) noexcept
+    {
+        if (Length > 0)
+            FDataEnd = std::max(FDataEnd, static_cast<std::int32_t>(Offset + static_cast<std::int64_t>(Length)));
+    }
 
     TSRecord& FOwner;
     std::uint8_t* FBuffer;

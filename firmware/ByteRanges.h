@@ -2,6 +2,7 @@
 // Runs of image offsets: what records stored, what a layout writes, what no
 // record holds, where two images differ.
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -20,8 +21,22 @@ inline std::int64_t EndOf(const TByteRange& Range) noexcept
 
 // Ranges ascending as records follow each other: extends the last range
 // when [Offset, Offset + Length) starts inside it or right behind it, else
-// appends it.
-void AppendRange(std::vector<TByteRange>& Ranges, std::int32_t Offset, std::int32_t Length);
+// appends it. Inline: the replay of a load calls it for every record.
+inline void AppendRange(std::vector<TByteRange>& Ranges, std::int32_t Offset, std::int32_t Length)
+{
+    if (Length <= 0)
+        return;
+    if (!Ranges.empty()) {
+        TByteRange& Last = Ranges.back();
+        const std::int64_t LastEnd = std::int64_t{Last.Offset} + Last.Length;
+        if (Offset >= Last.Offset && Offset <= LastEnd) {
+            Last.Length = static_cast<std::int32_t>(std::max<std::int64_t>(LastEnd, std::int64_t{Offset} + Length) -
+                                                    Last.Offset);
+            return;
+        }
+    }
+    Ranges.push_back({Offset, Length});
+}
 
 // Ranges in any order, sorted, with what touches merged.
 std::vector<TByteRange> MergedRanges(std::vector<TByteRange> Ranges);
