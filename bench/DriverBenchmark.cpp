@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -96,6 +97,7 @@ void ImageBuffer(benchmark::State& State)
 {
     for (auto _ : State) {
         const TImageBuffer Buffer(static_cast<std::size_t>(ImageBufferSize));
+        std::fill_n(Buffer.Data(), Buffer.Size(), TImageBuffer::kFill);
         benchmark::DoNotOptimize(Buffer.Data());
     }
 }
@@ -105,6 +107,7 @@ class TStageDriver {
 public:
     TStageDriver() : FDriver(QuietHost()), FImage(static_cast<std::size_t>(ImageBufferSize))
     {
+        std::fill_n(FImage.Data(), FImage.Size(), TImageBuffer::kFill);
         FDriver.FBuffer = FImage.Data();
         FDriver.FBufferSize = ImageBufferSize;
     }

@@ -21,6 +21,7 @@ void BM_ImageBuffer(benchmark::State& State)
 {
     for (auto _ : State) {
         const TImageBuffer Buffer(ImageSize);
+        std::memset(Buffer.Data(), TImageBuffer::kFill, ImageSize);
         benchmark::DoNotOptimize(Buffer.Data());
         benchmark::ClobberMemory();
     }

@@ -13,6 +13,7 @@
 #include "FileOperands.h"
 #include "FirmwareCatalogue.h"
 #include "InspectionCommands.h"
+#include "MessageLine.h"
 #include "StandardStreams.h"
 #include "TarnwickVersion.h"
 
@@ -160,7 +161,8 @@ int RunParsed(const TCliOptions& Options, std::ostream& Out, std::ostream& Error
 
 int UsageFailure(std::ostream& Errors, const EUsageError& Error)
 {
-    Errors << "tarnwick-cli: " << Error.what() << '\n' << ShortUsage();
+    PrintMessageLine(Errors, "", Error.what());
+    Errors << ShortUsage();
     return ExitUsage;
 }
 
@@ -188,11 +190,11 @@ int RunCli(std::span<const std::string_view> Arguments, std::ostream& Out, std::
         return UsageFailure(Errors, Error);
     } catch (const std::exception& Error) {
         // Beyond the driver, e.g. a failing size probe: still one clear line.
-        Errors << "tarnwick-cli: " << Error.what() << '\n';
+        PrintMessageLine(Errors, "", Error.what());
         Status = TroubleStatus;
     }
     if (!Delivered(Out)) {
-        Errors << "tarnwick-cli: standard output: File write error.\n";
+        PrintMessageLine(Errors, "standard output", "File write error.");
         return TroubleStatus;
     }
     return Status;

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "FileOperands.h"
+
 const std::string_view UsageText =
     "Usage:\n"
     "  tarnwick-cli sre2bin INPUT OUTPUT [-k KIND] [--verify]\n"
@@ -66,8 +68,6 @@ struct TCommandSyntax {
 };
 
 constexpr std::size_t Unlimited = static_cast<std::size_t>(-1);
-
-constexpr std::string_view StandardStreamWord = "-";
 
 constexpr std::array<TCommandSyntax, 6> CommandSyntaxes{{
     {"sre2bin", TCliCommand::SreToBin, 2, 2, true, true, false, false, false, false},

@@ -5,6 +5,7 @@
 
 #include "ErrorBox.h"
 #include "FailureReason.h"
+#include "MessageLine.h"
 
 TConsoleHost::TConsoleHost(std::ostream& Errors, bool ShowProgress) : FErrors(Errors)
 {
@@ -49,10 +50,7 @@ void TConsoleHost::ShowError(const std::string& Text)
 {
     if (FBar)
         FBar->End();
-    FErrors << "tarnwick-cli: ";
-    if (const std::string File = FailingFile(); !File.empty())
-        FErrors << File << ": ";
-    FErrors << Text << Reason(Text) << '\n' << std::flush;
+    PrintMessageLine(FErrors, FailingFile(), Text + Reason(Text));
 }
 
 // The subject while there is one, else the file the message names, else the

@@ -1,17 +1,14 @@
 // tarnwick-cli diff: where the images of two files differ, as cmp answers.
 
-#include <nlohmann/json.hpp>
-
 #include "CliCommands.h"
 #include "FileOperands.h"
 #include "InspectionCommands.h"
+#include "JsonText.h"
 #include "ReportText.h"
 
 namespace {
 
 constexpr int ExitImagesDiffer = 1;
-
-using TJson = nlohmann::ordered_json;
 
 struct TCompared {
     std::string Typed;  // as given on the command line
@@ -44,10 +41,7 @@ TJson JsonComparison(const std::vector<TByteRange>& Ranges, const TCompared& Fir
     Json["image_size_b"] = Second.Image.ImageSize;
     Json["equal"] = Ranges.empty();
     Json["differing_bytes"] = TotalLength(Ranges);
-    TJson List = TJson::array();
-    for (const TByteRange& Range : Ranges)
-        List.push_back({{"offset", Range.Offset}, {"length", Range.Length}});
-    Json["ranges"] = List;
+    Json["ranges"] = JsonRanges(Ranges);
     return Json;
 }
 

@@ -4,12 +4,6 @@
 #include "FileAccess.h"
 #include "StandardStreams.h"
 
-namespace {
-
-constexpr const char* StandardStreamWord = "-";
-
-}  // namespace
-
 TFileOperand InputOperand(const std::string& Typed)
 {
     if (Typed == StandardStreamWord)

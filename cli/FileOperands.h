@@ -3,7 +3,11 @@
 // file is read and for standard output where one is written.
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+// The operand that stands for a standard stream.
+inline constexpr std::string_view StandardStreamWord = "-";
 
 struct TFileOperand {
     std::string EngineName;  // the name the engine opens

@@ -1,16 +1,14 @@
 // tarnwick-cli info: what each file is, for people or as JSON.
 
 #include <cstdio>
-#include <nlohmann/json.hpp>
 
 #include "CliCommands.h"
 #include "FileOperands.h"
 #include "InspectionCommands.h"
+#include "JsonText.h"
 #include "ReportText.h"
 
 namespace {
-
-using TJson = nlohmann::ordered_json;
 
 std::string HexAddress(std::int32_t Address)
 {
@@ -127,14 +125,6 @@ void PrintReport(std::ostream& Out, const std::string& Shown, const TImageReport
         PrintField(Out, "layout", LayoutText(Report.ManufacturerLayout.value_or(false)));
     }
     PrintField(Out, "sha256", Report.Sha256);
-}
-
-TJson JsonRanges(const std::vector<TByteRange>& Ranges)
-{
-    TJson List = TJson::array();
-    for (const TByteRange& Range : Ranges)
-        List.push_back({{"offset", Range.Offset}, {"length", Range.Length}});
-    return List;
 }
 
 // Every field is always present; null where it does not apply or is not known.

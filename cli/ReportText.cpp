@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "MessageLine.h"
+
 namespace {
 
 // Line numbers named in the checksums of info.
@@ -11,10 +13,8 @@ constexpr std::size_t kLinesNamed = 5;
 
 void PrintFileMessage(std::ostream& Errors, const std::string& FileName, const TFault& Fault)
 {
-    Errors << "tarnwick-cli: " << FileName;
-    if (Fault.Line > 0)
-        Errors << ':' << Fault.Line;
-    Errors << ": " << FaultText(Fault) << '\n' << std::flush;
+    const std::string Place = Fault.Line > 0 ? FileName + ':' + std::to_string(Fault.Line) : FileName;
+    PrintMessageLine(Errors, Place, FaultText(Fault));
 }
 
 std::string FaultText(const TFault& Fault)

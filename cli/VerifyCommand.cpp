@@ -9,6 +9,7 @@
 #include "FailureReason.h"
 #include "FileOperands.h"
 #include "InspectionCommands.h"
+#include "MessageLine.h"
 #include "OutputVerification.h"
 #include "ReportText.h"
 
@@ -91,7 +92,7 @@ int VerifyConversionOutput(const TConversionRequest& Request, std::int32_t Start
     } catch (const std::bad_alloc&) {
         PrintFileMessage(Errors, Output, {0, OutOfMemoryText, ""});
     } catch (const std::exception& Error) {
-        Errors << "tarnwick-cli: " << Error.what() << '\n';
+        PrintMessageLine(Errors, "", Error.what());
     }
     return ExitFailure;
 }

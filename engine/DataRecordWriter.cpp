@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "FileOpening.h"
+#include "RecordBytes.h"
 #include "RecordFormat.h"
 #include "SRecord.h"
 
@@ -16,9 +17,6 @@ constexpr std::size_t kLargestOutputBlock = 256 * 1024;
 // this small takes no fresh huge page.
 constexpr std::size_t kLargestHostBlock = 32 * 1024;
 
-// S2 address of buffer offset 0.
-constexpr std::uint32_t kS2AddressBase = 0x410000;
-
 void FormatRecords(TSRecord& Owner, TTextTarget& Target, const TDataRange& Range, bool S3Mode,
                    TOutputBlock& Block)
 {
@@ -30,7 +28,7 @@ void FormatRecords(TSRecord& Owner, TTextTarget& Target, const TDataRange& Range
         const std::size_t Count = std::min(Remaining, PerRecord);
         char* Out = Block.Reserve(Target, kLongestDataLine);
         Out = S3Mode ? FormatS3Record(Out, Offset, Data, Count)
-                     : FormatS2Record(Out, Offset + kS2AddressBase, Data, Count);
+                     : FormatS2Record(Out, Offset + static_cast<std::uint32_t>(RecordBytes::kS2AddressBase), Data, Count);
         Block.Commit(Out);
         Data += Count;
         Offset += static_cast<std::uint32_t>(Count);

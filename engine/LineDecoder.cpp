@@ -51,65 +51,24 @@ bool TLineDecoder::DecodeS0()
 
 bool TLineDecoder::DecodeS2()
 {
-    if (TakeWholeS2())
-        return true;
     const std::uint8_t Count = ReadHexByte();
-    const std::int64_t Offset = std::int64_t{ReadAddress(3)} - RecordBytes::kS2AddressBase;
-    // count - 3 bytes: the data and the record's own checksum.
-    const std::size_t Length = static_cast<std::uint8_t>(Count - 3u);
+    const std::int64_t Offset = S2Offset(ReadAddress(3));
+    const std::size_t Length = S2Length(Count);
     ReadBytesInto(ClaimS2Buffer(Offset, Length), Length);
     ReadHexByte();  // past the end of a standard line, so 0
-    FExtent += static_cast<std::int32_t>(Length);
-    NoteData(Offset, Length > 0 ? Length - 1 : 0);
+    StoredS2(Offset, Length);
     return true;
 }
 
 bool TLineDecoder::DecodeS3()
 {
-    if (bool ChecksumMatched = false; TakeWholeS3(ChecksumMatched))
-        return ChecksumMatched;
     const std::uint8_t Count = ReadHexByte();
     const auto Offset = static_cast<std::int32_t>(ReadAddress(4));
-    const std::size_t Length = static_cast<std::uint8_t>(Count - 5u);
+    const std::size_t Length = S3Length(Count);
     ReadBytesInto(ClaimBuffer(Offset, Length), Length);
     ReadHexByte();
-    FExtent = Offset + static_cast<std::int32_t>(Length);
-    NoteData(Offset, Length);
+    StoredS3(Offset, Length);
     return ChecksumMatches();
-}
-
-// What DecodeS2 does, when no pair it reads is missing or malformed: the pair
-// read past the data, too, is on the line (or the line ends there) and well formed.
-bool TLineDecoder::TakeWholeS2()
-{
-    if (FValid != FPresent || FPresent < 4)
-        return false;
-    const std::size_t Length = static_cast<std::uint8_t>(FBytes[0] - 3u);
-    if (FPresent < 4 + Length)
-        return false;
-    const std::int64_t Offset = std::int64_t{RecordBytes::BigEndian(&FBytes[1], 3)} - RecordBytes::kS2AddressBase;
-    RecordBytes::CopyInSixteens(ClaimS2Buffer(Offset, Length), &FBytes[4], Length);
-    FNext = std::min(FPresent, 5 + Length);
-    FExtent += static_cast<std::int32_t>(Length);
-    NoteData(Offset, Length > 0 ? Length - 1 : 0);
-    return true;
-}
-
-// What DecodeS3 does, when every pair it reads is on the line and well formed.
-bool TLineDecoder::TakeWholeS3(bool& ChecksumMatched)
-{
-    if (FValid == 0)
-        return false;
-    const std::size_t Length = static_cast<std::uint8_t>(FBytes[0] - 5u);
-    if (FValid < 6 + Length)
-        return false;
-    const auto Offset = static_cast<std::int32_t>(RecordBytes::BigEndian(&FBytes[1], 4));
-    RecordBytes::CopyInSixteens(ClaimBuffer(Offset, Length), &FBytes[5], Length);
-    FNext = 6 + Length;
-    FExtent = Offset + static_cast<std::int32_t>(Length);
-    NoteData(Offset, Length);
-    ChecksumMatched = ChecksumMatches();
-    return true;
 }
 
 bool TLineDecoder::DecodeS7()
@@ -143,13 +102,11 @@ TLoadedRecord TLineDecoder::RecordOf(std::string_view Line) const noexcept
     const char Kind = Line[1];
     switch (Kind) {
     case '2':
-        return {Kind,
-                static_cast<std::int32_t>(std::int64_t{RecordBytes::BigEndian(Address.data(), 3)} -
-                                          RecordBytes::kS2AddressBase),
-                static_cast<std::uint8_t>(Pair(0) - 3u), CountedBytesSumToFF(), Line};
+        return {Kind, static_cast<std::int32_t>(S2Offset(RecordBytes::BigEndian(Address.data(), 3))),
+                static_cast<std::uint8_t>(S2Length(Pair(0))), CountedBytesSumToFF(), Line};
     case '3':  // refused by the loader when its checksum fails
         return {Kind, static_cast<std::int32_t>(RecordBytes::BigEndian(Address.data(), 4)),
-                static_cast<std::uint8_t>(Pair(0) - 5u), true, Line};
+                static_cast<std::uint8_t>(S3Length(Pair(0))), true, Line};
     default:
         return {Kind, 0, 0, CountedBytesSumToFF(), Line};
     }
@@ -234,11 +191,6 @@ std::uint8_t* TLineDecoder::ClaimS2Buffer(std::int64_t Offset, std::size_t Lengt
     return ClaimBuffer(Offset, Length, RecordBytes::kS2AddressBase);
 }
 
-void TLineDecoder::NoteData(std::int64_t Offset, std::size_t Length) noexcept
-{
-    if (Length > 0)
-        FDataEnd = std::max(FDataEnd, static_cast<std::int32_t>(Offset + static_cast<std::int64_t>(Length)));
-}
 
 void TLineDecoder::RefuseRecord(std::int64_t Address)
 {

@@ -7,11 +7,13 @@
 // count - 3 bytes (their own checksum lands behind the data) and S2 and S8
 // records carry no verified checksum.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "RecordBytes.h"
 #include "SRecord.h"
 #include "StoredRuns.h"
 
@@ -54,11 +56,6 @@ private:
     std::size_t KeepS3(unsigned Count, unsigned Sum, std::size_t Length);
     std::size_t KeepS2(unsigned Count, std::size_t Length);
 
-    // The data record whose every pair is on the line and well formed, read
-    // straight from the decoded bytes; false when the line is not so.
-    bool TakeWholeS2();
-    bool TakeWholeS3(bool& ChecksumMatched);
-
     std::uint8_t ReadHexByte();
     std::uint32_t ReadAddress(int Bytes);
     void ReadBytesInto(std::uint8_t* Destination, std::size_t Count);
@@ -77,7 +74,36 @@ private:
     // running extent past the buffer's size.
     std::uint8_t* ClaimS2Buffer(std::int64_t Offset, std::size_t Length);
     [[noreturn]] void RefuseRecord(std::int64_t Address);
-    void NoteData(std::int64_t Offset, std::size_t Length) noexcept;
+
+    // The rules of the two data records, for Decode and TakeWholeLine alike.
+    // The bytes a record of Count stores (modulo 256, as the count byte
+    // wraps): an S3 record its data; an S2 record its data and, behind it,
+    // its own checksum.
+    static std::size_t S3Length(unsigned Count) noexcept { return static_cast<std::uint8_t>(Count - 5u); }
+    static std::size_t S2Length(unsigned Count) noexcept { return static_cast<std::uint8_t>(Count - 3u); }
+    // The buffer offset of an S2 record's address.
+    static std::int64_t S2Offset(std::uint32_t Address) noexcept
+    {
+        return std::int64_t{Address} - RecordBytes::kS2AddressBase;
+    }
+    // The extent after a record stored Length bytes at Offset: an S3 record's
+    // end; a running sum of what S2 records stored, wherever they stored it.
+    // The data end leaves out an S2 record's checksum byte.
+    void StoredS3(std::int32_t Offset, std::size_t Length) noexcept
+    {
+        FExtent = Offset + static_cast<std::int32_t>(Length);
+        NoteData(Offset, Length);
+    }
+    void StoredS2(std::int64_t Offset, std::size_t Length) noexcept
+    {
+        FExtent += static_cast<std::int32_t>(Length);
+        NoteData(Offset, Length > 0 ? Length - 1 : 0);
+    }
+    void NoteData(std::int64_t Offset, std::size_t Length) noexcept
+    {
+        if (Length > 0)
+            FDataEnd = std::max(FDataEnd, static_cast<std::int32_t>(Offset + static_cast<std::int64_t>(Length)));
+    }
 
     TSRecord& FOwner;
     std::uint8_t* FBuffer;
@@ -90,11 +116,17 @@ private:
     // data bytes and the checksum of an S3 record.
     static constexpr std::size_t kMostPairsRead = 261;
 
-    // The line's byte pairs, decoded ahead in one run; the decoders then take
-    // them one by one, meeting a missing pair or a malformed one exactly
-    // where reading digit by digit would.
+    // The cursor over the line's byte pairs. Decode decodes them ahead in one
+    // run; the record decoders then take them one by one (ReadHexByte),
+    // meeting a missing pair or a malformed one exactly where reading digit
+    // by digit would. FNext <= FPresent, and FValid <= FPresent.
     std::array<std::uint8_t, kMostPairsRead> FBytes;
     std::size_t FPresent = 0;  // pairs on the line (as far as any decoder reads)
     std::size_t FValid = 0;    // pairs before the first that is not two hex digits
     std::size_t FNext = 0;     // the next pair to read
+
+    // The cursor as Decode leaves it after a well-formed data record of Count
+    // whose pairs TakeWholeLine decoded: every pair present, valid and read,
+    // for RecordOf.
+    void TookAllPairs(unsigned Count) noexcept { FPresent = FValid = FNext = std::size_t{Count} + 1; }
 };

@@ -43,7 +43,6 @@ public:
     // that nothing is written twice.
     void Flush(TTextTarget& Target);
 
-    std::size_t Capacity() const noexcept { return FCapacity; }
 
 private:
     std::size_t FCapacity;

@@ -9,6 +9,9 @@
 // Data bytes per record as written: 32 in S3 records, 16 in S2 records.
 inline constexpr std::size_t kS3DataBytes = 32;
 inline constexpr std::size_t kS2DataBytes = 16;
+// The count bytes of those full records: address, data and checksum.
+inline constexpr unsigned kFullS3Count = 4 + kS3DataBytes + 1;
+inline constexpr unsigned kFullS2Count = 3 + kS2DataBytes + 1;
 // The longest data record line, CR LF included: a full S3 record.
 inline constexpr std::size_t kLongestDataLine = 16 + 2 * kS3DataBytes;
 // An S0 record holds at most this many name characters (count byte L + 3).

@@ -8,13 +8,11 @@
 #include "HexRuns.h"
 #include "LineDecoder.h"
 #include "RecordBytes.h"
+#include "RecordFormat.h"
 
 namespace {
 
-// The count bytes of the full records of S3 files (32 data bytes) and of S2
-// files (16); a full record's text runs to 4 + 2 * count characters.
-constexpr unsigned kFullS3Count = 5 + 32;
-constexpr unsigned kFullS2Count = 4 + 16;
+// A full record's text (kFullS3Count, kFullS2Count) runs to 4 + 2 * count characters.
 
 bool StartsWith(std::string_view Text, const char (&Head)[5]) noexcept
 {
@@ -57,32 +55,29 @@ std::size_t LengthWithLineEndAt(std::string_view Text, std::size_t End) noexcept
 // line's, returned when it is taken.
 inline std::size_t TLineDecoder::KeepS3(unsigned Count, unsigned Sum, std::size_t Length)
 {
-    // Count - 5 data bytes, checksum verified.
+    // Checksum verified.
     const auto Offset = static_cast<std::int32_t>(RecordBytes::BigEndian(&FBytes[1], 4));
-    const std::size_t DataLength = Count - 5;
+    const std::size_t DataLength = S3Length(Count);
     if ((Sum & 0xFF) != 0xFF || !Fits(Offset, DataLength))
         return 0;
     FStored.Stored(static_cast<std::size_t>(Offset), DataLength);
     RecordBytes::CopyInSixteens(BufferAt(Offset, DataLength), &FBytes[5], DataLength);
-    FExtent = Offset + static_cast<std::int32_t>(DataLength);
-    NoteData(Offset, DataLength);
-    // As Decode leaves them, for RecordOf.
-    FPresent = FValid = FNext = Count + 1;
+    StoredS3(Offset, DataLength);
+    TookAllPairs(Count);
     return Length;
 }
 
 inline std::size_t TLineDecoder::KeepS2(unsigned Count, std::size_t Length)
 {
-    // Count - 3 bytes: the data and the record's own checksum, unverified.
-    const std::int64_t Offset = std::int64_t{RecordBytes::BigEndian(&FBytes[1], 3)} - RecordBytes::kS2AddressBase;
-    const std::size_t DataLength = Count - 3;
+    // The record's own checksum is stored, unverified.
+    const std::int64_t Offset = S2Offset(RecordBytes::BigEndian(&FBytes[1], 3));
+    const std::size_t DataLength = S2Length(Count);
     if (!ExtentHasRoomFor(DataLength) || !Fits(Offset, DataLength))
         return 0;
     FStored.Stored(static_cast<std::size_t>(Offset), DataLength);
     RecordBytes::CopyInSixteens(BufferAt(Offset, DataLength), &FBytes[4], DataLength);
-    FExtent += static_cast<std::int32_t>(DataLength);
-    NoteData(Offset, DataLength > 0 ? DataLength - 1 : 0);
-    FPresent = FValid = FNext = Count + 1;
+    StoredS2(Offset, DataLength);
+    TookAllPairs(Count);
     return Length;
 }
 

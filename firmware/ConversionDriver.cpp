@@ -49,7 +49,7 @@ std::int32_t ProgressPosition(std::int32_t Value, std::int32_t Divisor)
 class TBufferLease {
 public:
     TBufferLease(std::uint8_t*& Published, std::int32_t Size)
-        : FImage(static_cast<std::size_t>(Size), TImageBuffer::Unfilled), FPublished(Published)
+        : FImage(static_cast<std::size_t>(Size)), FPublished(Published)
     {
         FPublished = FImage.Data();
     }

@@ -1,6 +1,5 @@
 #include "FirmwareCatalogue.h"
 
-#include <algorithm>
 #include <cstddef>
 
 #include "SRecord.h"
@@ -115,18 +114,18 @@ std::span<const std::int32_t> RegionsOf(TFirmwareKind Kind) noexcept
 
 TFirmwareKind KindOfSize(std::int64_t Size, std::int32_t Direction) noexcept
 {
-    const auto& Sizes = Direction == DirectionSreToBin ? SRESizes : BINSizes;
-    const auto Found = std::find(Sizes.begin() + 1, Sizes.end(), Size);
-    return Found == Sizes.end() ? fkUnknown : static_cast<TFirmwareKind>(Found - Sizes.begin());
+    for (int Kind = fkJ5; Kind < FirmwareKindCount; ++Kind)
+        if (Size == InputSizeOf(static_cast<TFirmwareKind>(Kind), Direction))
+            return static_cast<TFirmwareKind>(Kind);
+    return fkUnknown;
 }
 
 TFirmwareKind DetectFirmwareKind(const std::string& FileName, std::int32_t Direction)
 {
-    const auto& Sizes = Direction == DirectionSreToBin ? SRESizes : BINSizes;
     TSRecord Probe;
     for (int Kind = 0; Kind < FirmwareKindCount; ++Kind) {
         // The size is probed anew for every kind tried.
-        if (Probe.FileSizeOf(FileName) == Sizes[static_cast<std::size_t>(Kind)])
+        if (Probe.FileSizeOf(FileName) == InputSizeOf(static_cast<TFirmwareKind>(Kind), Direction))
             return static_cast<TFirmwareKind>(Kind);
     }
     return fkUnknown;

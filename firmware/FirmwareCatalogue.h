@@ -43,8 +43,15 @@ std::span<const std::int32_t> RegionsOf(TFirmwareKind Kind) noexcept;
 // S3 style (S3 records, word swap, "HDR" header, S7 end) for every kind but Z5.
 constexpr bool IsS3Style(TFirmwareKind Kind) noexcept { return Kind != fkZ5; }
 
-// The kind whose file has exactly Size bytes: SRESizes for Direction 0,
-// BINSizes otherwise; fkUnknown when none has.
+// The size of Kind's input file in Direction: SRESizes for Direction 0,
+// BINSizes otherwise.
+constexpr std::int32_t InputSizeOf(TFirmwareKind Kind, std::int32_t Direction) noexcept
+{
+    return (Direction == DirectionSreToBin ? SRESizes : BINSizes)[Kind];
+}
+
+// The kind whose input file has exactly Size bytes in Direction; fkUnknown
+// when none has.
 TFirmwareKind KindOfSize(std::int64_t Size, std::int32_t Direction) noexcept;
 
 // Recognises a file by its exact size: SRESizes for Direction 0, BINSizes

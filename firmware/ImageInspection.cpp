@@ -46,14 +46,6 @@ void CaptureFault(TFirmwareImage& Image, const TSRecord* Record, TAction&& Actio
         Image.Fault = std::move(Fault);
 }
 
-TFirmwareKind KindOfSize(std::int64_t Size, const std::array<std::int32_t, FirmwareKindCount>& Sizes)
-{
-    for (int Kind = 1; Kind < FirmwareKindCount; ++Kind)
-        if (Size == Sizes[static_cast<std::size_t>(Kind)])
-            return static_cast<TFirmwareKind>(Kind);
-    return fkUnknown;
-}
-
 // Control characters other than blanks, and DEL, do not occur in text;
 // bytes from 0x80 on may be UTF-8.
 bool IsTextByte(std::uint8_t Byte) noexcept
@@ -90,22 +82,6 @@ std::size_t CountIndexOf(char Kind) noexcept
     return static_cast<std::size_t>(Found - RecordKinds.begin());
 }
 
-std::int64_t EndOf(const TByteRange& Range) noexcept
-{
-    return std::int64_t{Range.Offset} + Range.Length;
-}
-
-// Records may come in any order: sorts the runs and merges what touches.
-std::vector<TByteRange> MergedRanges(std::vector<TByteRange> Ranges)
-{
-    std::sort(Ranges.begin(), Ranges.end(),
-              [](const TByteRange& A, const TByteRange& B) { return A.Offset < B.Offset; });
-    std::vector<TByteRange> Merged;
-    for (const TByteRange& Range : Ranges)
-        AppendRange(Merged, Range.Offset, Range.Length);
-    return Merged;
-}
-
 // The bytes that the kind's manufacturer layout writes: its region ranges, or
 // the whole flash, which is written as one run; none for the unknown kind.
 std::vector<TByteRange> LayoutRegionsOf(TFirmwareKind Kind)
@@ -120,29 +96,6 @@ std::vector<TByteRange> LayoutRegionsOf(TFirmwareKind Kind)
     return MergedRanges(std::move(Regions));
 }
 
-// The parts of the Wanted ranges that no Covered range holds; both ascending
-// and merged.
-std::vector<TByteRange> Uncovered(const std::vector<TByteRange>& Wanted, const std::vector<TByteRange>& Covered)
-{
-    std::vector<TByteRange> Missing;
-    auto Cover = Covered.begin();
-    for (const TByteRange& Range : Wanted) {
-        std::int64_t At = Range.Offset;
-        const std::int64_t End = EndOf(Range);
-        while (Cover != Covered.end() && EndOf(*Cover) <= At)
-            ++Cover;
-        for (auto Next = Cover; At < End; ++Next) {
-            const std::int64_t Gap = Next == Covered.end() ? End : std::min<std::int64_t>(Next->Offset, End);
-            if (Gap > At)
-                Missing.push_back({static_cast<std::int32_t>(At), static_cast<std::int32_t>(Gap - At)});
-            if (Next == Covered.end())
-                break;
-            At = std::max(At, EndOf(*Next));
-        }
-    }
-    return Missing;
-}
-
 // Form, size and kind of the bytes of File, and an image buffer for them,
 // not yet filled: the load fills what it does not store with 0xFF, as a
 // conversion's does.
@@ -150,10 +103,11 @@ bool PrepareImage(TFirmwareImage& Image, const TWholeFile& File, TFileForm Form,
 {
     Image.Form = Form;
     Image.FileSize = static_cast<std::int64_t>(File.Size());
-    Image.Kind = Kind ? *Kind : KindOfSize(Image.FileSize, Form == TFileForm::SRecord ? SRESizes : BINSizes);
+    const std::int32_t Direction = Form == TFileForm::SRecord ? DirectionSreToBin : DirectionBinToSre;
+    Image.Kind = Kind ? *Kind : KindOfSize(Image.FileSize, Direction);
     CaptureFault(Image, nullptr, [&] {
         Image.Buffer =
-            std::make_unique<TImageBuffer>(static_cast<std::size_t>(ImageBufferSize), TImageBuffer::Unfilled);
+            std::make_unique<TImageBuffer>(static_cast<std::size_t>(ImageBufferSize));
     });
     return !Image.Fault;
 }
@@ -299,8 +253,8 @@ TFirmwareImage LoadHeldImage(const TWholeFile& File, const TReading& How)
 {
     const TFileForm Form = How.Form.value_or(FormOf(File.Bytes()));
     // Text in another encoding is no binary of a size that no kind has.
-    if (!How.Form && Form == TFileForm::Binary && KindOfSize(static_cast<std::int64_t>(File.Size()), BINSizes) == fkUnknown &&
-        IsUtf16Text(File.Bytes())) {
+    if (!How.Form && Form == TFileForm::Binary &&
+        KindOfSize(static_cast<std::int64_t>(File.Size()), DirectionBinToSre) == fkUnknown && IsUtf16Text(File.Bytes())) {
         TFirmwareImage Image;
         Image.Form = TFileForm::Binary;
         Image.FileSize = static_cast<std::int64_t>(File.Size());
@@ -313,7 +267,7 @@ TFirmwareImage LoadHeldImage(const TWholeFile& File, const TReading& How)
         TFirmwareImage Image = LoadSRecordText(File, How.Kind);
         // A binary that happens to read as text goes on as a binary, as
         // bin2sre takes it, unless sre2bin would convert it.
-        const bool BinarySize = KindOfSize(Image.FileSize, BINSizes) != fkUnknown;
+        const bool BinarySize = KindOfSize(Image.FileSize, DirectionBinToSre) != fkUnknown;
         if (How.Form || !BinarySize || (!Image.Fault && Image.DataRecordCount() > 0))
             return Image;
     }
@@ -408,25 +362,4 @@ TImageReport InspectFile(const std::string& FileName, const TReading& How)
         CaptureFault(Image, nullptr, [&] { Report.ManufacturerLayout = MatchesManufacturerLayout(Image, File->Text()); });
     }
     return Report;
-}
-
-std::vector<TByteRange> DifferingRanges(std::span<const std::uint8_t> First,
-                                        std::span<const std::uint8_t> Second)
-{
-    std::vector<TByteRange> Ranges;
-    const std::size_t Common = std::min(First.size(), Second.size());
-    for (std::size_t At = 0; At < Common;) {
-        if (First[At] == Second[At]) {
-            ++At;
-            continue;
-        }
-        const std::size_t Start = At;
-        while (At < Common && First[At] != Second[At])
-            ++At;
-        Ranges.push_back({static_cast<std::int32_t>(Start), static_cast<std::int32_t>(At - Start)});
-    }
-    const std::size_t Longer = std::max(First.size(), Second.size());
-    if (Longer > Common)
-        Ranges.push_back({static_cast<std::int32_t>(Common), static_cast<std::int32_t>(Longer - Common)});
-    return Ranges;
 }

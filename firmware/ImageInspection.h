@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ByteRanges.h"
 #include "FirmwareCatalogue.h"
 #include "ImageBuffer.h"
 #include "StoreReplay.h"
@@ -99,8 +100,3 @@ struct TImageReport {
 };
 
 TImageReport InspectFile(const std::string& FileName, const TReading& How);
-
-// The runs of offsets where the images differ; a longer image differs from a
-// shorter one by its tail.
-std::vector<TByteRange> DifferingRanges(std::span<const std::uint8_t> First,
-                                        std::span<const std::uint8_t> Second);

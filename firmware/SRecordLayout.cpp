@@ -23,8 +23,10 @@ std::int64_t LayoutExtentOf(TFirmwareKind Kind)
     return Extent;
 }
 
-void AppendDataRecords(TSRecord& Record, const std::string& FileName, const std::uint8_t* Buffer,
-                       std::int32_t Count, TFirmwareKind Kind, bool IgnoreFormat)
+// The image's data records: the whole image in order when the format is
+// ignored, else the kind's region layout.
+void AppendKindLayout(TSRecord& Record, const std::string& FileName, const std::uint8_t* Buffer,
+                      std::int32_t Count, TFirmwareKind Kind, bool IgnoreFormat)
 {
     const bool S3Mode = IsS3Style(Kind);
     if (IgnoreFormat) {
@@ -67,7 +69,7 @@ std::string HeaderTextOf(TFirmwareKind Kind)
 void AppendImageRecords(TSRecord& Record, const std::string& FileName, const std::uint8_t* Buffer,
                         std::int32_t Count, TFirmwareKind Kind, bool IgnoreFormat)
 {
-    AppendDataRecords(Record, FileName, Buffer, Count, Kind, IgnoreFormat);
+    AppendKindLayout(Record, FileName, Buffer, Count, Kind, IgnoreFormat);
     if (IsS3Style(Kind))
         Record.WriteEndRecord32(FileName);
     else

@@ -93,21 +93,6 @@ TStoreReplay ReplayBytewise(std::span<const TRecordStore> Stores)
 
 }  // namespace
 
-void AppendRange(std::vector<TByteRange>& Ranges, std::int32_t Offset, std::int32_t Length)
-{
-    if (Length <= 0)
-        return;
-    if (!Ranges.empty()) {
-        TByteRange& Last = Ranges.back();
-        const std::int64_t LastEnd = std::int64_t{Last.Offset} + Last.Length;
-        if (Offset >= Last.Offset && Offset <= LastEnd) {
-            Last.Length = static_cast<std::int32_t>(std::max<std::int64_t>(LastEnd, std::int64_t{Offset} + Length) -
-                                                    Last.Offset);
-            return;
-        }
-    }
-    Ranges.push_back({Offset, Length});
-}
 
 bool TAscendingReplay::Add(const TRecordStore& Store)
 {

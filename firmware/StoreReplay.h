@@ -11,17 +11,7 @@
 #include <string_view>
 #include <vector>
 
-// Image bytes [Offset, Offset + Length).
-struct TByteRange {
-    std::int32_t Offset;
-    std::int32_t Length;
-    bool operator==(const TByteRange&) const = default;
-};
-
-// Ranges ascending as records follow each other: extends the last range
-// when [Offset, Offset + Length) starts inside it or right behind it, else
-// appends it.
-void AppendRange(std::vector<TByteRange>& Ranges, std::int32_t Offset, std::int32_t Length);
+#include "ByteRanges.h"
 
 // One data record's store, in the records' own offsets.
 struct TRecordStore {

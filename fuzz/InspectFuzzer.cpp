@@ -32,11 +32,6 @@ namespace {
 const std::string GInputName = ScratchName("inspect.bin");
 const TScratchFiles GCleanUp({GInputName});
 
-std::int64_t EndOf(const TByteRange& Range)
-{
-    return std::int64_t{Range.Offset} + Range.Length;
-}
-
 // Non-empty, ascending, neither overlapping nor touching: merged.
 bool AreMerged(const std::vector<TByteRange>& Ranges)
 {

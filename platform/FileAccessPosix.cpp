@@ -18,13 +18,11 @@
 
 namespace {
 
-int OpenFlags(const std::string& FileName, TFileMode Mode)
+int OpenFlags(TFileMode Mode)
 {
     switch (Mode) {
     case TFileMode::ReadOnly:       return O_RDONLY;
-    // A stream opened for writing too would make the process a writer of its
-    // own input, whose end then never comes.
-    case TFileMode::ReadWrite:      return IsStream(FileName) ? O_RDONLY : O_RDWR;
+    case TFileMode::ReadWrite:      return O_RDWR;
     case TFileMode::CreateTruncate: return O_WRONLY | O_CREAT | O_TRUNC;
     case TFileMode::Append:         return O_WRONLY | O_APPEND;
     case TFileMode::CreateNew:      return O_WRONLY | O_CREAT | O_EXCL;
@@ -82,7 +80,7 @@ bool TFile::Open(const std::string& FileName, TFileMode Mode) noexcept
 
     int Handle;
     do {
-        Handle = ::open(FileName.c_str(), OpenFlags(FileName, Mode) | O_CLOEXEC, 0666);
+        Handle = ::open(FileName.c_str(), OpenFlags(Mode) | O_CLOEXEC, 0666);
     } while (Handle < 0 && errno == EINTR);
     if (Handle < 0)
         return false;

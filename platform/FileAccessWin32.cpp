@@ -28,14 +28,11 @@ struct TOpenRequest {
     DWORD Disposition;
 };
 
-TOpenRequest RequestFor(const std::string& FileName, TFileMode Mode)
+TOpenRequest RequestFor(TFileMode Mode)
 {
     switch (Mode) {
     case TFileMode::ReadOnly:       return {GENERIC_READ, OPEN_EXISTING};
-    // A stream opened for writing too would make the process a writer of its
-    // own input, whose end then never comes.
-    case TFileMode::ReadWrite:
-        return {IsStream(FileName) ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING};
+    case TFileMode::ReadWrite:      return {GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING};
     // Outputs are only written.
     case TFileMode::CreateTruncate: return {GENERIC_WRITE, CREATE_ALWAYS};
     // Without FILE_WRITE_DATA every write goes to the end of the file.
@@ -152,7 +149,7 @@ bool TFile::Open(const std::string& FileName, TFileMode Mode) noexcept
         return false;
     }
 
-    const TOpenRequest Request = RequestFor(FileName, Mode);
+    const TOpenRequest Request = RequestFor(Mode);
     const HANDLE Handle = ::CreateFileW(WideName->c_str(), Request.Access, SharedAccess, nullptr,
                                         Request.Disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (Handle == INVALID_HANDLE_VALUE) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "FileAccess.h"
+#include "ReplacementFile.h"
 
 // The file that Name leads to, symbolic links followed (Windows: Name
 // itself). nullopt, errno set, when a link cannot be read or links lead on
@@ -34,15 +35,6 @@ bool HoldsForbiddenCharacter(const std::string& Name) noexcept;
 // Whether Target is another user's file in a folder with the sticky bit,
 // where only its owner (or the folder's) may replace it.
 bool StickyFolderKeepsOut(const std::string& Target) noexcept;
-
-// A fresh file beside an output, which goes when the process ends without
-// moving it: removed on every interruption that can be caught (POSIX), or
-// held by a handle that deletes it on closing, which the system closes
-// however the process ends (Windows).
-struct TStagedFile {
-    std::string Name;
-    TFileHandle Guard = -1;  // Windows: the handle that deletes the file when it closes
-};
 
 // Makes the fresh file Name; false, errno set, when it cannot (EEXIST when
 // the name is taken).

@@ -1,7 +1,6 @@
 #include "ImageBuffer.h"
 
 #include <cstdint>
-#include <cstring>
 #include <new>
 #include <utility>
 
@@ -18,11 +17,7 @@ TAllocationFaultHook SetAllocationFaultHook(TAllocationFaultHook Hook)
     return std::exchange(GAllocationFaultHook, std::move(Hook));
 }
 
-TImageBuffer::TImageBuffer(std::size_t Size) : TImageBuffer(Size, true) {}
-
-TImageBuffer::TImageBuffer(std::size_t Size, TUnfilled) : TImageBuffer(Size, false) {}
-
-TImageBuffer::TImageBuffer(std::size_t Size, bool Filled)
+TImageBuffer::TImageBuffer(std::size_t Size)
 {
     if (GAllocationFaultHook && GAllocationFaultHook(Size))
         throw std::bad_alloc();
@@ -32,8 +27,6 @@ TImageBuffer::TImageBuffer(std::size_t Size, bool Filled)
     if (FData == nullptr)
         throw std::bad_alloc();
     FSize = Size;
-    if (Filled)
-        std::memset(FData, kFill, Size);
 }
 
 TImageBuffer::~TImageBuffer()

@@ -10,6 +10,7 @@
 
 #include "FileAccess.h"
 #include "FileFaultHook.h"
+#include "FileReplacing.h"
 #include "InOutError.h"
 #include "StandardStreams.h"
 

@@ -73,18 +73,6 @@ void CloseGuard(TStagedFile& Staged) noexcept
     Staged.Guard = -1;
 }
 
-// Name made absolute: ReplaceFileW under Wine takes no relative names.
-std::wstring FullName(const std::wstring& Name)
-{
-    const DWORD Length = ::GetFullPathNameW(Name.c_str(), 0, nullptr, nullptr);
-    std::wstring Full(Length, L'\0');
-    const DWORD Written = ::GetFullPathNameW(Name.c_str(), Length, Full.data(), nullptr);
-    if (Length == 0 || Written == 0 || Written >= Length)
-        return Name;
-    Full.resize(Written);
-    return Full;
-}
-
 // A second name for the fresh file, which outlives its guard: a hard link,
 // or where the volume has none (FAT) a copy put on disk. The file system's
 // test seam plays such a volume by refusing to make the link, a new file.
@@ -110,9 +98,10 @@ bool KeepUnder(const std::wstring& Staged, const std::wstring& Kept, const std::
 
 bool MoveOver(const std::wstring& From, const std::wstring& To, bool Replacing)
 {
+    // ReplaceFileW under Wine takes no relative names.
     if (Replacing)
-        return ::ReplaceFileW(FullName(To).c_str(), FullName(From).c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                              nullptr, nullptr) ||
+        return ::ReplaceFileW(FullPathName(To).c_str(), FullPathName(From).c_str(), nullptr,
+                              REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) ||
                Failed();
     return ::MoveFileExW(From.c_str(), To.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) || Failed();
 }

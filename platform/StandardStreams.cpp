@@ -2,7 +2,7 @@
 
 std::optional<TStandardStream> StandardStreamFor(const std::string& FileName, TFileMode Mode) noexcept
 {
-    const bool Reads = Mode == TFileMode::ReadOnly || Mode == TFileMode::ReadWrite;
+    const bool Reads = Mode == TFileMode::ReadOnly;
     if (Reads && FileName == StandardInputName())
         return TStandardStream::Input;
     if (!Reads && FileName == StandardOutputName())

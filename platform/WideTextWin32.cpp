@@ -15,6 +15,8 @@ int CountFor(std::size_t Length)
     return Length > INT_MAX ? -1 : static_cast<int>(Length);
 }
 
+}  // namespace
+
 std::wstring FullPathName(const std::wstring& Name)
 {
     const DWORD Needed = ::GetFullPathNameW(Name.c_str(), 0, nullptr, nullptr);
@@ -27,8 +29,6 @@ std::wstring FullPathName(const std::wstring& Name)
     Full.resize(Written);
     return Full;
 }
-
-}  // namespace
 
 std::optional<std::wstring> WideFromUtf8(std::string_view Text)
 {

@@ -1,5 +1,5 @@
-// Digit pairs decoded many at a time must agree with decoding them one by
-// one, wherever the first malformed character sits.
+// The plain decoding of digit pairs: every length in either case, stopping
+// exactly at the first pair that holds a non-digit, wherever it sits.
 
 #include <gtest/gtest.h>
 

@@ -33,13 +33,20 @@ private:
     TAllocationFaultHook FPrevious;
 };
 
-TEST(ImageBufferTest, EveryByteIsFilledWith0xFF)
+// The owner sets every byte; here the fill of the image's unwritten bytes.
+void Fill(const TImageBuffer& Buffer, std::uint8_t Value)
+{
+    std::fill_n(Buffer.Data(), Buffer.Size(), Value);
+}
+
+TEST(ImageBufferTest, EveryByteCanBeSet)
 {
     for (const std::size_t Size : {std::size_t{1}, std::size_t{4093}, ImageSize, ImageSize + 3}) {
         SCOPED_TRACE(Size);
         const TImageBuffer Buffer(Size);
         ASSERT_NE(Buffer.Data(), nullptr);
         EXPECT_EQ(Buffer.Size(), Size);
+        Fill(Buffer, TImageBuffer::kFill);
         EXPECT_TRUE(AllBytesAre(Buffer, 0xFF));
     }
 }
@@ -53,8 +60,9 @@ TEST(ImageBufferTest, EmptyBufferIsValid)
 TEST(ImageBufferTest, BuffersAreIndependent)
 {
     const TImageBuffer First(ImageSize);
-    std::fill_n(First.Data(), ImageSize, std::uint8_t{0x5A});
+    Fill(First, 0x5A);
     const TImageBuffer Second(ImageSize);
+    Fill(Second, 0xFF);
     EXPECT_TRUE(AllBytesAre(Second, 0xFF));
     EXPECT_TRUE(AllBytesAre(First, 0x5A));
 }
@@ -107,6 +115,7 @@ TEST(ImageBufferTest, AllocationFaultHookFailsTheAllocation)
     EXPECT_THROW(TImageBuffer{ImageSize}, std::bad_alloc);
     EXPECT_EQ(Asked, ImageSize);
     const TImageBuffer Smaller(ImageSize / 2);  // a size the hook lets through
+    Fill(Smaller, 0xFF);
     EXPECT_TRUE(AllBytesAre(Smaller, 0xFF));
 }
 

@@ -305,9 +305,6 @@ TEST_F(MainPresenterTest, KeysRunTheirCommands)
         {"Ctrl+X", TMainKey::CtrlX, false, TOutcome::Closed},
         {"Enter, Convert enabled", TMainKey::Enter, true, TOutcome::Converted},
         {"Enter, Convert disabled", TMainKey::Enter, false, TOutcome::Nothing},
-        {"Alt+C, Convert enabled", TMainKey::AltC, true, TOutcome::Converted},
-        {"Alt+C, Convert disabled", TMainKey::AltC, false, TOutcome::Nothing},
-        {"Alt+A", TMainKey::AltA, false, TOutcome::AboutOpened},
         {"Esc", TMainKey::Escape, false, TOutcome::Closed},
     };
     for (const TKeyCase& Case : Cases) {
@@ -487,9 +484,7 @@ TEST_F(MainPresenterTest, DuringAConversionOnlyAboutAndACloseForLaterAreTaken)
     const TDuringConversionCase Cases[] = {
         {"Ctrl+C", Press(TMainKey::CtrlC), 0, false},
         {"Enter", Press(TMainKey::Enter), 0, false},
-        {"Alt+C", Press(TMainKey::AltC), 0, false},
         {"Esc", Press(TMainKey::Escape), 0, false},
-        {"Alt+A", Press(TMainKey::AltA), 0, false},
         {"Ctrl+A", Press(TMainKey::CtrlA), 1, false},
         {"Ctrl+X", Press(TMainKey::CtrlX), 0, true},
         {"close box", [](TMainPresenter& P) { EXPECT_FALSE(P.FormCloseQuery()); }, 0, true},

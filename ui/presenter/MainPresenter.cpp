@@ -273,17 +273,12 @@ void TMainPresenter::KeyDown(TMainKey Key)
         acCloseExecute();
         break;
     case TMainKey::Enter:
-    case TMainKey::AltC:
         if (FControlsEnabled && FConvertEnabled)
             acConvertExecute();
         break;
     case TMainKey::Escape:
         if (FControlsEnabled)
             acCloseExecute();
-        break;
-    case TMainKey::AltA:
-        if (FControlsEnabled)
-            acAboutExecute();
         break;
     }
 }

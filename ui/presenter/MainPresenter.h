@@ -13,7 +13,7 @@
 #include "MainView.h"
 
 // Keys with a meaning of their own in the main window.
-enum class TMainKey : std::uint8_t { Enter, Escape, CtrlA, CtrlC, CtrlX, AltA, AltC };
+enum class TMainKey : std::uint8_t { Enter, Escape, CtrlA, CtrlC, CtrlX };
 
 // Where a file was dropped: on one of the two name fields, or anywhere else.
 enum class TDropTarget : std::uint8_t { Window, InputField, OutputField };
@@ -59,7 +59,6 @@ public:
 
     std::int32_t Direction() const noexcept { return FDirection; }
     TFirmwareKind FirmwareKind() const noexcept { return FFirmwareKind; }
-    bool IsConverting() const noexcept { return FDriver.IsRunning(); }
 
 private:
     THostServices DriverHost();

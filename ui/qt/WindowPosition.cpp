@@ -11,17 +11,10 @@ QString KeyOf(const QString& Section, const QString& Name)
 
 }  // namespace
 
-#ifdef Q_OS_WIN
-TPositionSettings::TPositionSettings()
-    : FStore(QStringLiteral("HKEY_CURRENT_USER\\Software\\Tarnwick"), QSettings::NativeFormat)
-{
-}
-#else
 TPositionSettings::TPositionSettings()
     : FStore(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tarnwick"))
 {
 }
-#endif
 
 std::int32_t TPositionSettings::ReadInteger(const QString& Section, const QString& Name,
                                             std::int32_t Default) const

@@ -1,9 +1,9 @@
 #pragma once
 // Where the main window stood when the program last ended: the left and top
 // edges of its frame, kept per user as decimal text in the section "Position"
-// of the program's settings. On Windows that is the registry key
-// HKEY_CURRENT_USER\Software\Tarnwick; elsewhere Qt's native per-user store
-// for the organisation "Tarnwick" (on Linux ~/.config/Tarnwick.conf).
+// of the program's settings: Qt's native per-user store for the organisation
+// "Tarnwick" (~/.config/Tarnwick.conf). The Windows window keeps its own in
+// the registry.
 
 #include <QSettings>
 #include <QString>

@@ -13,6 +13,7 @@
 
 #include "Dialogs.h"
 #include "ErrorBox.h"
+#include "TarnwickVersion.h"
 #include "unMain.h"
 
 namespace {
@@ -32,7 +33,8 @@ bool AsksForHelpOrVersion(int argc, char* argv[])
 {
     QCoreApplication Application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tarnwick"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(TARNWICK_VERSION));
+    QCoreApplication::setApplicationVersion(
+        QString::fromUtf8(TarnwickVersion.data(), static_cast<qsizetype>(TarnwickVersion.size())));
     QCommandLineParser Parser;
     Parser.setApplicationDescription(QStringLiteral(
         "Converts mobile-phone firmware images between Motorola S-record text (.sre)\n"

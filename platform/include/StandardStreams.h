@@ -20,5 +20,5 @@ const std::string& StandardOutputName();
 bool IsStream(const std::string& FileName) noexcept;
 
 // The standard stream that FileName stands for when opened in Mode: standard
-// input for the reading modes, standard output for the writing ones.
+// input for ReadOnly, standard output for the writing-only modes.
 std::optional<TStandardStream> StandardStreamFor(const std::string& FileName, TFileMode Mode) noexcept;

@@ -16,7 +16,16 @@
 #include <optional>
 #include <string>
 
-#include "FileReplacing.h"
+#include "FileAccess.h"
+
+// A fresh file beside an output, which goes when the process ends without
+// moving it: removed on every interruption that can be caught (POSIX), or
+// held by a handle that deletes it on closing, which the system closes
+// however the process ends (Windows).
+struct TStagedFile {
+    std::string Name;
+    TFileHandle Guard = -1;  // Windows: the handle that deletes the file when it closes
+};
 
 // Why an output cannot be replaced, found before anything is written.
 struct TOutputRefusal {

@@ -12,6 +12,10 @@ std::wstring WideOrEmpty(std::string_view Text);
 // UTF-8 of Text (unpaired surrogates become U+FFFD).
 std::string Utf8FromWide(std::wstring_view Text);
 
+// Name made absolute; Name itself when the system cannot make it so (the file
+// call then reports what is wrong with it).
+std::wstring FullPathName(const std::wstring& Name);
+
 // The UTF-16 name to give the file functions for a UTF-8 FileName. Names
 // too long for MAX_PATH become absolute "\\?\" names, which have no such
 // limit. nullopt when FileName is no valid UTF-8.

@@ -1,6 +1,7 @@
 #pragma once
-// The image buffer of one conversion: one block, filled with 0xFF unless its
-// owner fills it itself, released with its owner. On Linux a 2 MiB-aligned
+// The image buffer of one conversion: one block, released with its owner. Its
+// bytes are unspecified until the owner sets them (kFill where no record
+// wrote), which saves writing those it sets twice. On Linux a 2 MiB-aligned
 // block asks for transparent huge pages, which makes its first touch nearly
 // free; elsewhere plain new[].
 
@@ -12,13 +13,8 @@ class TImageBuffer {
 public:
     static constexpr std::uint8_t kFill = 0xFF;
 
-    // Every byte kFill. Throws std::bad_alloc when the block cannot be had.
+    // Throws std::bad_alloc when the block cannot be had.
     explicit TImageBuffer(std::size_t Size);
-    // The same without the fill: the bytes are unspecified until the owner
-    // sets them, which saves writing those it sets twice.
-    struct TUnfilled {};
-    static constexpr TUnfilled Unfilled{};
-    TImageBuffer(std::size_t Size, TUnfilled);
     ~TImageBuffer();
     TImageBuffer(const TImageBuffer&) = delete;
     TImageBuffer& operator=(const TImageBuffer&) = delete;
@@ -27,8 +23,6 @@ public:
     std::size_t Size() const noexcept { return FSize; }
 
 private:
-    TImageBuffer(std::size_t Size, bool Filled);
-
     std::uint8_t* FData = nullptr;
     std::size_t FSize = 0;
     std::size_t FMapped = 0;  // bytes mapped, when the block came from mmap

@@ -16,8 +16,8 @@
 // writing are the process's own streams (StandardStreams.h).
 enum class TFileMode : std::uint8_t {
     ReadOnly,        // an existing file, for reading (S-record text input)
-    ReadWrite,       // an existing file, for reading and writing; never created;
-                     // a stream (pipe, terminal, device) for reading only
+    ReadWrite,       // an existing file, for reading and writing; never created
+                     // (a staged output, synced before it takes its name)
     CreateTruncate,  // created, or an existing file truncated to length 0; for writing
     Append,          // an existing file, writes go to its end; never created
     CreateNew,       // created, for writing; fails with EEXIST when the name is taken
