@@ -66,33 +66,21 @@ constexpr std::size_t kConflictsNamed = 3;
 
 std::string ConflictsText(const std::vector<TContradiction>& Conflicts)
 {
-    if (Conflicts.empty())
-        return "none";
-    std::string Text;
-    for (std::size_t Index = 0; Index < Conflicts.size() && Index < kConflictsNamed; ++Index) {
+    return FirstNamedText(Conflicts.size(), kConflictsNamed, [&](std::size_t Index) {
         const TContradiction& Conflict = Conflicts[Index];
-        Text += (Index == 0 ? "" : ", ") + RangeText({Conflict.Offset, Conflict.Length}) + " (lines " +
-                std::to_string(Conflict.EarlierLine) + " and " + std::to_string(Conflict.Line) + ")";
-    }
-    if (Conflicts.size() > kConflictsNamed)
-        Text += " and " + std::to_string(Conflicts.size() - kConflictsNamed) + " more";
-    return Text;
+        return RangeText({Conflict.Offset, Conflict.Length}) + " (lines " + std::to_string(Conflict.EarlierLine) +
+               " and " + std::to_string(Conflict.Line) + ")";
+    });
 }
 
 std::string DamagedText(const std::vector<TLeftChecksum>& Damaged)
 {
-    if (Damaged.empty())
-        return "none";
-    std::string Text;
-    for (std::size_t Index = 0; Index < Damaged.size() && Index < kConflictsNamed; ++Index) {
+    return FirstNamedText(Damaged.size(), kConflictsNamed, [&](std::size_t Index) {
         char Entry[64];
         std::snprintf(Entry, sizeof Entry, "0x%06X (S2 checksum byte of line %d)",
                       static_cast<unsigned>(Damaged[Index].Offset), static_cast<int>(Damaged[Index].Line));
-        Text += (Index == 0 ? "" : ", ") + std::string(Entry);
-    }
-    if (Damaged.size() > kConflictsNamed)
-        Text += " and " + std::to_string(Damaged.size() - kConflictsNamed) + " more";
-    return Text;
+        return std::string(Entry);
+    });
 }
 
 void PrintReport(std::ostream& Out, const std::string& Shown, const TImageReport& Report)

@@ -30,16 +30,25 @@ std::string RangeText(const TByteRange& Range)
     return Text;
 }
 
-std::string RangeListText(const std::vector<TByteRange>& Ranges, std::size_t Most)
+std::string FirstNamedText(std::size_t Count, std::size_t Most, const std::function<std::string(std::size_t)>& Name,
+                           std::string_view MoreNoun)
 {
-    if (Ranges.empty())
+    if (Count == 0)
         return "none";
     std::string Text;
-    for (std::size_t Index = 0; Index < Ranges.size() && Index < Most; ++Index)
-        Text += (Index == 0 ? "" : ", ") + RangeText(Ranges[Index]);
-    if (Ranges.size() > Most)
-        Text += " and " + CountText(static_cast<std::int64_t>(Ranges.size() - Most), "more range");
+    for (std::size_t Index = 0; Index < Count && Index < Most; ++Index)
+        Text += (Index == 0 ? "" : ", ") + Name(Index);
+    if (Count > Most) {
+        const auto Rest = static_cast<std::int64_t>(Count - Most);
+        Text += " and " + (MoreNoun.empty() ? std::to_string(Rest) + " more" : CountText(Rest, MoreNoun));
+    }
     return Text;
+}
+
+std::string RangeListText(const std::vector<TByteRange>& Ranges, std::size_t Most)
+{
+    return FirstNamedText(Ranges.size(), Most, [&](std::size_t Index) { return RangeText(Ranges[Index]); },
+                          "more range");
 }
 
 std::int64_t TotalLength(const std::vector<TByteRange>& Ranges)
@@ -66,13 +75,9 @@ std::string ChecksumText(const TFirmwareImage& Image)
     const std::vector<std::int32_t>& Lines = Image.ChecksumErrorLines;
     if (Lines.empty())
         return "good";
-    std::string Text = "bad in " + CountText(static_cast<std::int64_t>(Lines.size()), "record") +
-                       (Lines.size() == 1 ? ": line " : ": lines ");
-    for (std::size_t Index = 0; Index < Lines.size() && Index < kLinesNamed; ++Index)
-        Text += (Index == 0 ? "" : ", ") + std::to_string(Lines[Index]);
-    if (Lines.size() > kLinesNamed)
-        Text += " and " + std::to_string(Lines.size() - kLinesNamed) + " more";
-    return Text;
+    return "bad in " + CountText(static_cast<std::int64_t>(Lines.size()), "record") +
+           (Lines.size() == 1 ? ": line " : ": lines ") +
+           FirstNamedText(Lines.size(), kLinesNamed, [&](std::size_t Index) { return std::to_string(Lines[Index]); });
 }
 
 std::string_view LayoutText(bool ManufacturerLayout)

@@ -2,6 +2,7 @@
 // Wording shared by info, verify and diff.
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -18,6 +19,12 @@ std::string FaultText(const TFault& Fault);
 
 // "0x0012A0-0x0012A3": first and last offset of the range.
 std::string RangeText(const TByteRange& Range);
+
+// The first Most of Count items, each named by Name(Index), joined by ", ",
+// then " and N more" for the rest ("and N more ranges" with MoreNoun
+// "more range"); "none" for none.
+std::string FirstNamedText(std::size_t Count, std::size_t Most, const std::function<std::string(std::size_t)>& Name,
+                           std::string_view MoreNoun = {});
 
 // "0x000010-0x00001F, 0x000040-0x00004F and 3 more ranges": at most Most of
 // the ranges named; "none" for none.

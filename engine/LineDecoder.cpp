@@ -191,7 +191,6 @@ std::uint8_t* TLineDecoder::ClaimS2Buffer(std::int64_t Offset, std::size_t Lengt
     return ClaimBuffer(Offset, Length, RecordBytes::kS2AddressBase);
 }
 
-
 void TLineDecoder::RefuseRecord(std::int64_t Address)
 {
     FOwner.FRefusedRecordAddress = static_cast<std::uint32_t>(Address);

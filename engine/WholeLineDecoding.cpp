@@ -12,8 +12,6 @@
 
 namespace {
 
-// A full record's text (kFullS3Count, kFullS2Count) runs to 4 + 2 * count characters.
-
 bool StartsWith(std::string_view Text, const char (&Head)[5]) noexcept
 {
     return Text.size() >= 4 && std::memcmp(Text.data(), Head, 4) == 0;

@@ -142,20 +142,19 @@ private:
     void CheckLoadedImage() const
     {
         const std::int32_t Size = FDriver.FBufferSize;
-        if (FRequest.Direction != DirectionSreToBin) {
+        if (FRequest.Direction == DirectionSreToBin) {
+            if (Size == 0)
+                ErrorAbort("Nothing to convert.", {.FileName = FRequest.InputName, .Reason = "no data records"});
+            // A binary that stops short of data the records stored would drop it.
+            const std::string Dropped = DroppedDataReason(FDriver.FRecord.LoadedDataEnd(), Size, FS3Mode);
+            if (!Dropped.empty())
+                ErrorAbort("Incorrect file format.", {.FileName = FRequest.InputName, .Reason = Dropped});
+        } else {
             const std::string Refusal = LayoutRefusal(Size, FRequest.FirmwareKind, FRequest.IgnoreFormat);
             if (!Refusal.empty())
                 ErrorAbort(Refusal, {.FileName = FRequest.InputName,
                                      .Reason = LayoutRefusalReason(Size, FRequest.FirmwareKind,
                                                                    FRequest.IgnoreFormat)});
-        }
-        if (FRequest.Direction == DirectionSreToBin && Size == 0)
-            ErrorAbort("Nothing to convert.", {.FileName = FRequest.InputName, .Reason = "no data records"});
-        // A binary that stops short of data the records stored would drop it.
-        if (FRequest.Direction == DirectionSreToBin) {
-            const std::string Dropped = DroppedDataReason(FDriver.FRecord.LoadedDataEnd(), Size, FS3Mode);
-            if (!Dropped.empty())
-                ErrorAbort("Incorrect file format.", {.FileName = FRequest.InputName, .Reason = Dropped});
         }
         // Word-swapped S3 records cannot give back the last bytes of a word cut short.
         if (FS3Mode && Size % 4 != 0)
