@@ -16,7 +16,7 @@ inline THostServices QuietHost()
     Host.SetControlsEnabled = [](bool) {};
     Host.SetProgress = [](std::int32_t Position) { benchmark::DoNotOptimize(Position); };
     Host.ProcessMessages = [] {};
-    Host.ErrorBox = [](const std::string&) {};
+    Host.ErrorBox = [](const TFailure&) {};
     return Host;
 }
 

@@ -8,7 +8,7 @@
 #include "ConsoleHost.h"
 #include "ConversionChecks.h"
 #include "ConversionDriver.h"
-#include "ErrorBox.h"
+#include "Failure.h"
 #include "FileAccess.h"
 #include "FileOperands.h"
 #include "FirmwareCatalogue.h"
@@ -59,7 +59,7 @@ TFirmwareKind KindToConvert(const TCliOptions& Options, const TFileOperand& Inpu
     Host.SetSubject(Input.Shown);
     const TFirmwareKind Kind = DetectFirmwareKind(Input.EngineName, DirectionOf(Options.Command));
     if (Kind == fkUnknown)
-        ErrorAbort("Incorrect file format.", {.Reason = KindHint(Options)});
+        Fail({.Message = TMessage::IncorrectFileFormat, .Reason = KindHint(Options)});
     Host.SetSubject("");
     return Kind;
 }
@@ -78,7 +78,7 @@ int RunConversion(const TCliOptions& Options, std::ostream& Out, std::ostream& E
         throw EUsageError("--verify reads INPUT again and cannot take it as OUTPUT");
 
     TConsoleHost Host(Errors, ErrorsIsTerminal && !Options.Quiet);
-    const TErrorBoxScope ErrorRoute([&Host](const std::string& Text) { Host.ShowError(Text); });
+    Host.ShowFilesAs({Input, Output});
     TConversionDriver Driver(Host.Services());
 
     TConversionRequest Request{.InputName = Input.EngineName,
@@ -87,8 +87,11 @@ int RunConversion(const TCliOptions& Options, std::ostream& Out, std::ostream& E
                                .IgnoreFormat = Options.IgnoreFormat};
     try {
         Request.FirmwareKind = KindToConvert(Options, Input, Host);
-        Host.NameFailuresOf(Driver.FRecord, {Input, Output});
         Driver.RunConversion(Request);
+    } catch (const EFailure& Failure) {
+        Host.ShowError(Failure.Failure());
+        Host.ConversionEnded(false);
+        return ExitFailure;
     } catch (const EAbort&) {
         Host.ConversionEnded(false);
         return ExitFailure;
@@ -118,17 +121,19 @@ int RunDetect(const TCliOptions& Options, std::ostream& Out, std::ostream& Error
     const TFileOperand File = InputOperand(Options.InputName);
     TConsoleHost Host(Errors, false);
     Host.SetSubject(File.Shown);
-    const TErrorBoxScope ErrorRoute([&Host](const std::string& Text) { Host.ShowError(Text); });
     try {
-        if (IsStream(File.EngineName))
-            ErrorAbort(NoSizeToRecognise);
+        if (IsStream(File.EngineName)) {
+            PrintMessageLine(Errors, File.Shown, NoSizeToRecognise);
+            return ExitFailure;
+        }
         const TFirmwareKind AsSRecords = DetectFirmwareKind(File.EngineName, DirectionSreToBin);
         const TFirmwareKind AsBinary = DetectFirmwareKind(File.EngineName, DirectionBinToSre);
         Out << "sre2bin: " << DescribeDetected(AsSRecords) << '\n'
             << "bin2sre: " << DescribeDetected(AsBinary) << '\n';
         if (AsSRecords == fkUnknown && AsBinary == fkUnknown)
-            ErrorAbort("Incorrect file format.", {.Reason = "no firmware kind has a file of this size"});
-    } catch (const EAbort&) {
+            Fail({.Message = TMessage::IncorrectFileFormat, .Reason = "no firmware kind has a file of this size"});
+    } catch (const EFailure& Failure) {
+        Host.ShowError(Failure.Failure());
         return ExitFailure;
     }
     return ExitSuccess;
@@ -194,7 +199,7 @@ int RunCli(std::span<const std::string_view> Arguments, std::ostream& Out, std::
         Status = TroubleStatus;
     }
     if (!Delivered(Out)) {
-        PrintMessageLine(Errors, "standard output", "File write error.");
+        PrintMessageLine(Errors, "standard output", MessageText(TMessage::FileWriteError));
         return TroubleStatus;
     }
     return Status;

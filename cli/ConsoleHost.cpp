@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "ErrorBox.h"
-#include "FailureReason.h"
 #include "MessageLine.h"
 
 TConsoleHost::TConsoleHost(std::ostream& Errors, bool ShowProgress) : FErrors(Errors)
@@ -31,13 +29,12 @@ THostServices TConsoleHost::Services()
             FBar->Update(Position);
     };
     Services.ProcessMessages = [] {};  // a console has no window messages to pump
-    Services.ErrorBox = [this](const std::string& Text) { ShowError(Text); };
+    Services.ErrorBox = [this](const TFailure& Failure) { ShowError(Failure); };
     return Services;
 }
 
-void TConsoleHost::NameFailuresOf(const TSRecord& Record, std::vector<TFileOperand> Files)
+void TConsoleHost::ShowFilesAs(std::vector<TFileOperand> Files)
 {
-    FRecord = &Record;
     FFiles = std::move(Files);
 }
 
@@ -46,26 +43,30 @@ void TConsoleHost::SetSubject(std::string Shown)
     FSubject = std::move(Shown);
 }
 
-void TConsoleHost::ShowError(const std::string& Text)
+void TConsoleHost::ShowError(const TFailure& Failure)
+{
+    const std::string Why = FailureReason(Failure);
+    ShowLine(FailingFile(Failure), Why.empty() ? Failure.Text() : Failure.Text() + (" (" + Why + ")"));
+}
+
+void TConsoleHost::ShowLine(const std::string& File, const std::string& Text)
 {
     if (FBar)
         FBar->End();
-    PrintMessageLine(FErrors, FailingFile(), Text + Reason(Text));
+    PrintMessageLine(FErrors, File, Text);
 }
 
-// The subject while there is one, else the file the message names, else the
-// file of the record's operation (and the line of a load).
-std::string TConsoleHost::FailingFile() const
+// The subject while there is one, else the file the failure names (and its
+// line in S-record text).
+std::string TConsoleHost::FailingFile(const TFailure& Failure) const
 {
     if (!FSubject.empty())
         return FSubject;
-    if (const std::string& Named = ErrorBoxDetail().FileName; !Named.empty())
-        return Shown(Named);
-    if (FRecord == nullptr || FRecord->CurrentFileName().empty())
+    if (Failure.FileName.empty())
         return "";
-    std::string File = Shown(FRecord->CurrentFileName());
-    if (FRecord->CurrentLine() > 0)
-        File += ':' + std::to_string(FRecord->CurrentLine());
+    std::string File = Shown(Failure.FileName);
+    if (Failure.Line > 0)
+        File += ':' + std::to_string(Failure.Line);
     return File;
 }
 
@@ -75,17 +76,6 @@ std::string TConsoleHost::Shown(const std::string& Name) const
     const auto Operand = std::find_if(FFiles.begin(), FFiles.end(),
                                       [&Name](const TFileOperand& File) { return File.EngineName == Name; });
     return Operand == FFiles.end() ? Name : Operand->Shown;
-}
-
-// " (why)" for the message Text being shown, or nothing: the words the
-// message came with, then the system's or the engine's reason.
-std::string TConsoleHost::Reason(const std::string& Text) const
-{
-    const TErrorDetail& Detail = ErrorBoxDetail();
-    const std::string Known = FailureReason(Text, Detail.Cause, FRecord);
-    const std::string Why = Detail.Reason.empty() || Known.empty() ? Detail.Reason + Known
-                                                                  : Detail.Reason + ": " + Known;
-    return Why.empty() ? Why : " (" + Why + ")";
 }
 
 void TConsoleHost::ConversionEnded(bool Succeeded)

@@ -1,9 +1,9 @@
 #pragma once
-// The driver's host services on a console: each error box becomes one line
-// on the error stream in the GNU form "tarnwick-cli: FILE: text" (with
-// ":LINE" after FILE for a fault in S-record text), followed by the reason
-// where the driver, the system or the engine gives one: "File not found.
-// (Permission denied)". Progress is a bar while that stream is a terminal.
+// The driver's host services on a console: each failure becomes one line on
+// the error stream in the GNU form "tarnwick-cli: FILE: text" (with ":LINE"
+// after FILE for a fault in S-record text), followed by the reason where the
+// driver, the system or the engine gives one: "File not found. (Permission
+// denied)". Progress is a bar while that stream is a terminal.
 
 #include <optional>
 #include <ostream>
@@ -23,29 +23,28 @@ public:
     // The services for a driver; they refer to this host, which must outlive it.
     THostServices Services();
 
-    // A failure while Record works names the file of its operation, as Files
-    // show it, and during a load the failing line.
-    void NameFailuresOf(const TSRecord& Record, std::vector<TFileOperand> Files);
-    // The file that failures concern for now, outside Record's operations
-    // (detection, checks of a conversion's result); empty: Record's file, if any.
+    // A failure names its file as Files show it.
+    void ShowFilesAs(std::vector<TFileOperand> Files);
+    // The file that failures concern for now, whichever file they name
+    // (detection); empty: the file each failure names, if any.
     void SetSubject(std::string Shown);
 
     // One message line: "tarnwick-cli: ", the file (and line) it concerns,
-    // Text, and the reason behind it, if known.
-    void ShowError(const std::string& Text);
+    // its text, and the reason behind it, if known.
+    void ShowError(const TFailure& Failure);
+    // One message line about the file shown as File: a warning, say.
+    void ShowLine(const std::string& File, const std::string& Text);
 
     // Closes the progress line: full when the conversion succeeded, where it
     // stopped otherwise.
     void ConversionEnded(bool Succeeded);
 
 private:
-    std::string FailingFile() const;
+    std::string FailingFile(const TFailure& Failure) const;
     std::string Shown(const std::string& Name) const;
-    std::string Reason(const std::string& Text) const;
 
     std::ostream& FErrors;
     std::optional<TProgressBar> FBar;
-    const TSRecord* FRecord = nullptr;
     std::vector<TFileOperand> FFiles;
     std::string FSubject;
 };

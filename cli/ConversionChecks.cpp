@@ -33,9 +33,7 @@ void WarnIfKindContradictsSize(TFirmwareKind Kind, std::int32_t Direction, const
     const TFirmwareKind BySize = KindOfInputSize(Input.EngineName, Direction);
     if (BySize == fkUnknown || BySize == Kind)
         return;
-    Host.SetSubject(Input.Shown);
-    Host.ShowError("warning: a file of this size is " + std::string(FirmwareNames[BySize]) + " (--kind " +
-                   std::string(KindKeyword(BySize)) + "); converting it as " + std::string(FirmwareNames[Kind]) +
-                   ", as asked");
-    Host.SetSubject("");
+    Host.ShowLine(Input.Shown, "warning: a file of this size is " + std::string(FirmwareNames[BySize]) +
+                                   " (--kind " + std::string(KindKeyword(BySize)) + "); converting it as " +
+                                   std::string(FirmwareNames[Kind]) + ", as asked");
 }

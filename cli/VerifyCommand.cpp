@@ -5,8 +5,7 @@
 
 #include "Abort.h"
 #include "CliCommands.h"
-#include "ErrorBox.h"
-#include "FailureReason.h"
+#include "Failure.h"
 #include "FileOperands.h"
 #include "InspectionCommands.h"
 #include "MessageLine.h"
@@ -26,7 +25,7 @@ constexpr std::size_t kMissingNamed = 3;
 // no size or layout to check.
 std::optional<TFault> VerifyFailure(const TImageReport& Report, bool KindGiven)
 {
-    constexpr const char* BadFormat = "Incorrect file format.";
+    const char* const BadFormat = MessageText(TMessage::IncorrectFileFormat);
     const TFirmwareImage& Image = Report.Image;
     if (std::optional<TFault> Fault = Image.FirstFault())
         return Fault;
@@ -42,7 +41,7 @@ std::optional<TFault> VerifyFailure(const TImageReport& Report, bool KindGiven)
     if (!Report.Damaged.empty())
         return TFault{Report.Damaged.front().Line, BadFormat, DamageText(Report.Damaged.front())};
     if (Report.Missing && !Report.Missing->empty())
-        return TFault{0, "Incomplete image.",
+        return TFault{0, MessageText(TMessage::IncompleteImage),
                       "no data record for " + RangeListText(*Report.Missing, kMissingNamed) + "; " +
                           CountText(TotalLength(*Report.Missing), "byte") + " of " +
                           std::string(KindName(Image.Kind)) + " missing"};
@@ -80,17 +79,19 @@ int RunVerify(const TCliOptions& Options, std::ostream& Out, std::ostream& Error
 int VerifyConversionOutput(const TConversionRequest& Request, std::int32_t StartAddress, std::ostream& Errors)
 {
     const std::string& Output = Request.OutputName;
-    const TErrorBoxScope Route([&](const std::string& Text) {
-        PrintFileMessage(Errors, Output, {0, Text, FailureReason(Text, ErrorBoxCause(), nullptr)});
-    });
+    const auto Print = [&](const TFailure& Failure) {
+        PrintFileMessage(Errors, Output, {0, Failure.Text(), FailureReason(Failure)});
+    };
     try {
         if (ConversionOutputMatches(Request, StartAddress))
             return ExitSuccess;
-        PrintFileMessage(Errors, Output, {0, "Verification failed.", ""});
+        Print({TMessage::VerificationFailed});
+    } catch (const EFailure& Failure) {
+        Print(Failure.Failure());
     } catch (const EAbort&) {
-        // worded already
+        // deliberately silent
     } catch (const std::bad_alloc&) {
-        PrintFileMessage(Errors, Output, {0, OutOfMemoryText, ""});
+        Print({TMessage::OutOfMemory});
     } catch (const std::exception& Error) {
         PrintMessageLine(Errors, "", Error.what());
     }

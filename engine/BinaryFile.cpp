@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "EngineMessages.h"
-#include "ErrorBox.h"
+#include "Failure.h"
 #include "FileOpening.h"
 #include "SRecord.h"
 #include "StandardStreams.h"
@@ -21,7 +20,6 @@ bool HasLength(const std::string& FileName)
 
 std::int32_t TSRecord::FileSizeOf(const std::string& FileName)
 {
-    FCurrentFileName = FileName;
     TFile File;
     // For reading only: read-only firmware (a CD, another user's file) is
     // recognised as any other.
@@ -36,18 +34,17 @@ std::int32_t TSRecord::FileSizeOf(const std::string& FileName)
 std::int32_t TSRecord::ReadBinFile(const std::string& FileName, std::uint8_t* Buffer,
                                    std::int32_t Count)
 {
-    FCurrentFileName = FileName;
     TFile File;
     OpenOrAbort(File, FileName, TFileMode::ReadOnly);
     const std::size_t Room = static_cast<std::size_t>(std::max(Count, 0));
     if (HasLength(FileName) && File.Length() > static_cast<std::int64_t>(Room))
-        ErrorAbort(kFileTooLarge);
+        Fail({TMessage::FileTooLarge, FileName});
     const std::size_t Read = File.Read(Buffer, Room);
     // A stream shows what it holds only by being read: one byte beyond the
     // room means that the rest would have been dropped.
     std::uint8_t Beyond;
     if (Read == Room && File.Read(&Beyond, 1) != 0)
-        ErrorAbort(kFileTooLarge);
+        Fail({TMessage::FileTooLarge, FileName});
     File.Close();
     return static_cast<std::int32_t>(Read);
 }
@@ -55,7 +52,6 @@ std::int32_t TSRecord::ReadBinFile(const std::string& FileName, std::uint8_t* Bu
 void TSRecord::WriteBinFile(const std::string& FileName, const std::uint8_t* Buffer,
                             std::int32_t Count)
 {
-    FCurrentFileName = FileName;
     TFile File;
     OpenOrAbort(File, FileName, TFileMode::CreateTruncate);
     if (Count > 0)

@@ -2,11 +2,10 @@
 
 #include <cerrno>
 
-#include "EngineMessages.h"
-#include "ErrorBox.h"
+#include "Failure.h"
 
 void OpenOrAbort(TFile& File, const std::string& FileName, TFileMode Mode)
 {
     if (!File.Open(FileName, Mode))
-        ErrorAbort(kFileNotFound, errno);
+        Fail({TMessage::FileNotFound, FileName, 0, errno});
 }

@@ -1,12 +1,11 @@
 #include "LineDecoder.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "Abort.h"
-#include "EngineMessages.h"
-#include "ErrorBox.h"
+#include "Failure.h"
 #include "HexDecoding.h"
 #include "RecordBytes.h"
 #include "SRecord.h"
@@ -30,7 +29,7 @@ bool TLineDecoder::Decode(std::string_view Line)
     case '3': return DecodeS3();
     case '7': return DecodeS7();
     case '8': return DecodeS8();
-    default: ErrorAbort(kInvalidSRecordFormat);
+    default: Fail({TMessage::InvalidSRecordFormat});
     }
 }
 
@@ -126,7 +125,7 @@ std::uint8_t TLineDecoder::ReadHexByte()
     if (FNext == FPresent)
         return 0;
     if (FNext == FValid)
-        ErrorAbort(kIncorrectByteValue);
+        Fail({TMessage::IncorrectByteValue});
     return FBytes[FNext++];
 }
 
@@ -147,7 +146,7 @@ void TLineDecoder::ReadBytesInto(std::uint8_t* Destination, std::size_t Count)
     std::memcpy(Destination, FBytes.data() + FNext, Valid);
     // The bytes before a malformed pair stay stored.
     if (Valid < Present)
-        ErrorAbort(kIncorrectByteValue);
+        Fail({TMessage::IncorrectByteValue});
     FNext += Present;
     if (Present < Count)
         std::memset(Destination + Present, 0, Count - Present);
@@ -193,8 +192,8 @@ std::uint8_t* TLineDecoder::ClaimS2Buffer(std::int64_t Offset, std::size_t Lengt
 
 void TLineDecoder::RefuseRecord(std::int64_t Address)
 {
-    FOwner.FRefusedRecordAddress = static_cast<std::uint32_t>(Address);
-    if (FOwner.OnOutOfMemory)
-        FOwner.OnOutOfMemory(&FOwner);
-    Abort();
+    char Why[96];
+    std::snprintf(Why, sizeof Why, "the record at 0x%08X does not fit in the image of %d bytes",
+                  static_cast<unsigned>(Address), static_cast<int>(FBufferSize));
+    FOwner.RaiseByEvent(FOwner.OnOutOfMemory, Why);
 }

@@ -26,7 +26,6 @@ void TSRecord::WriteRegions(const std::string& FileName, const std::uint8_t* Buf
                             std::int32_t Count, std::span<const std::int32_t> Boundaries,
                             bool S3Mode)
 {
-    FCurrentFileName = FileName;
     std::vector<TDataRange> Ranges;
     for (const TRegionRange& Range : RegionLayout(Boundaries, S3Mode))
         Ranges.push_back(ClampToBuffer(Buffer, Count, Range));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Abort.h"
+#include "Failure.h"
 #include "FileOpening.h"
 #include "HexDigits.h"
 #include "LineDecoder.h"
@@ -61,14 +62,14 @@ void SwapLoadedWords(std::uint8_t* Buffer, std::int32_t Extent, std::int32_t Buf
     std::reverse(Buffer + WholeWords, Buffer + BufferSize);
 }
 
-// Keeps the current line number for the length of a load, 0 afterwards.
+// The current line number counts from 0 for the length of a load, and is 0
+// again afterwards.
 class TLineCounter {
 public:
     explicit TLineCounter(std::int32_t& Line) noexcept : FLine(Line) { FLine = 0; }
     ~TLineCounter() { FLine = 0; }
     TLineCounter(const TLineCounter&) = delete;
     TLineCounter& operator=(const TLineCounter&) = delete;
-    void Advance() noexcept { ++FLine; }
 
 private:
     std::int32_t& FLine;
@@ -79,37 +80,46 @@ private:
 std::int32_t TSRecord::ReadSREFile(const std::string& FileName, std::uint8_t* Buffer,
                                    std::int32_t Count, bool Swap)
 {
-    FCurrentFileName = FileName;
     TStoredRuns Stored(Buffer, BufferLength(Count), FUnstoredFill);
     TFile File;
     OpenOrAbort(File, FileName, TFileMode::ReadOnly);
     TLineReader Lines(File, ReadBlockSizeFor(File));
-    const std::int32_t Extent = LoadLines(Lines, Stored, Buffer, Count, Swap, true);
+    const std::int32_t Extent = LoadLines(FileName, Lines, Stored, Buffer, Count, Swap, true);
     File.Close();
     return Extent;
 }
 
 std::int32_t TSRecord::ReadSREText(std::string_view Text, std::uint8_t* Buffer, std::int32_t Count, bool Swap)
 {
-    FCurrentFileName.clear();
     TStoredRuns Stored(Buffer, BufferLength(Count), FUnstoredFill);
     TLineReader Lines(Text);
-    return LoadLines(Lines, Stored, Buffer, Count, Swap, true);
+    return LoadLines({}, Lines, Stored, Buffer, Count, Swap, true);
 }
 
 std::int32_t TSRecord::ReferenceReadSREText(std::string_view Text, std::uint8_t* Buffer, std::int32_t Count,
                                             bool Swap)
 {
-    FCurrentFileName.clear();
     TStoredRuns Stored(Buffer, BufferLength(Count), FUnstoredFill);
     TLineReader Lines(Text);
-    return LoadLines(Lines, Stored, Buffer, Count, Swap, false);
+    return LoadLines({}, Lines, Stored, Buffer, Count, Swap, false);
 }
 
-std::int32_t TSRecord::LoadLines(TLineReader& Lines, TStoredRuns& Stored, std::uint8_t* Buffer, std::int32_t Count,
-                                 bool Swap, bool TakeWholeLines)
+// A failure raised while a line is decoded says which file and line it is about.
+std::int32_t TSRecord::LoadLines(const std::string& FileName, TLineReader& Lines, TStoredRuns& Stored,
+                                 std::uint8_t* Buffer, std::int32_t Count, bool Swap, bool TakeWholeLines)
 {
-    TLineCounter LineNumber(FCurrentLine);
+    const TLineCounter LineNumber(FCurrentLine);
+    try {
+        return LoadLinesInto(Lines, Stored, Buffer, Count, Swap, TakeWholeLines);
+    } catch (EFailure& Failure) {
+        Failure.Locate(FileName, FCurrentLine);
+        throw;
+    }
+}
+
+std::int32_t TSRecord::LoadLinesInto(TLineReader& Lines, TStoredRuns& Stored, std::uint8_t* Buffer,
+                                     std::int32_t Count, bool Swap, bool TakeWholeLines)
+{
     FLoadedDataEnd = 0;
     TLineDecoder Decoder(*this, Buffer, Count, Stored);
     const auto Accepted = [&](std::string_view Line) {
@@ -127,7 +137,7 @@ std::int32_t TSRecord::LoadLines(TLineReader& Lines, TStoredRuns& Stored, std::u
             const std::string_view Text = Lines.Unread();
             std::size_t Taken = 0;
             while (const std::size_t Length = Decoder.TakeWholeLine(Text.substr(Taken))) {
-                LineNumber.Advance();
+                ++FCurrentLine;
                 Accepted(Text.substr(Taken, Length));
                 Taken += Length;
             }
@@ -135,15 +145,12 @@ std::int32_t TSRecord::LoadLines(TLineReader& Lines, TStoredRuns& Stored, std::u
         }
         if (!Lines.Next(Line))
             break;
-        LineNumber.Advance();
+        ++FCurrentLine;
         if (!IsRecordLine(Line))
             continue;
-        if (!Decoder.Decode(Line)) {
-            FCurrentLineCutShort = IsShorterThanItsCount(Line);
-            if (OnCheckSumError)
-                OnCheckSumError(this);
-            Abort();
-        }
+        if (!Decoder.Decode(Line))
+            RaiseByEvent(OnCheckSumError,
+                         IsShorterThanItsCount(Line) ? "the line is shorter than its count says" : "");
         Accepted(Line);
     }
     // The swap takes in bytes behind the extent, which must hold the fill.
@@ -152,4 +159,16 @@ std::int32_t TSRecord::LoadLines(TLineReader& Lines, TStoredRuns& Stored, std::u
     if (Swap)
         SwapLoadedWords(Buffer, Decoder.Extent(), Count);
     return Decoder.Extent();
+}
+
+void TSRecord::RaiseByEvent(const TNotifyEvent& Event, const std::string& Reason)
+{
+    try {
+        if (Event)
+            Event(this);
+    } catch (EFailure& Failure) {
+        Failure.Locate({}, 0, Reason);
+        throw;
+    }
+    Abort();
 }

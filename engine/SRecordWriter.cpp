@@ -30,7 +30,6 @@ void WriteSingleLine(TSRecord& Owner, const std::string& FileName, TFileMode Mod
 
 void TSRecord::WriteHeaderRecord(const std::string& FileName)
 {
-    FCurrentFileName = FileName;
     WriteSingleLine(*this, FileName, TFileMode::CreateTruncate,
                     [this](char* Out) { return FormatS0Record(Out, FSRecordName); });
 }
@@ -38,14 +37,12 @@ void TSRecord::WriteHeaderRecord(const std::string& FileName)
 void TSRecord::WriteDataRecords(const std::string& FileName, const std::uint8_t* Buffer,
                                 std::int32_t Address, std::int32_t Count, bool S3Mode)
 {
-    FCurrentFileName = FileName;
     TOutputBlock Block(OutputBlockSizeFor(*this, Count, S3Mode));
     AppendDataRecords(*this, FileName, TDataRange{Buffer, Address, Count}, S3Mode, Block);
 }
 
 void TSRecord::WriteEndRecord32(const std::string& FileName)
 {
-    FCurrentFileName = FileName;
     WriteSingleLine(*this, FileName, TFileMode::Append, [this](char* Out) {
         return FormatS7Record(Out, static_cast<std::uint32_t>(FStartAddress));
     });
@@ -53,7 +50,6 @@ void TSRecord::WriteEndRecord32(const std::string& FileName)
 
 void TSRecord::WriteEndRecord24(const std::string& FileName)
 {
-    FCurrentFileName = FileName;
     WriteSingleLine(*this, FileName, TFileMode::Append, [this](char* Out) {
         return FormatS8Record(Out, static_cast<std::uint32_t>(FStartAddress));
     });

@@ -10,7 +10,6 @@
 
 #include "Abort.h"
 #include "DroppedData.h"
-#include "ErrorBox.h"
 #include "FileAccess.h"
 #include "ImageBuffer.h"
 #include "InOutError.h"
@@ -19,8 +18,6 @@
 #include "ScopeExit.h"
 
 namespace {
-
-constexpr const char* SameFileMessage = "Input and output must be different files.";
 
 // A host may leave a service unset; it is then simply not called.
 template <typename TService, typename... TArgs>
@@ -94,14 +91,16 @@ public:
             WriteOutput(Output.WrittenName());
             Output.Commit();
         } catch (const EAbort&) {
-            throw;  // worded already, or deliberately silent
+            throw;  // deliberately silent
+        } catch (const EFailure& Failure) {
+            FDriver.Refuse(Failure.Failure());
         } catch (const EInOutError& Error) {
             // A failed conversion must not look like a successful one.
-            ErrorAbort(Error.Operation == TIoOperation::Read ? "File read error." : "File write error.",
-                       {.FileName = AboutOutput(Error.FileName, Output) ? FRequest.OutputName : std::string(),
-                        .Cause = Error.ErrorCode});
+            FDriver.Refuse({Error.Operation == TIoOperation::Read ? TMessage::FileReadError : TMessage::FileWriteError,
+                            AboutOutput(Error.FileName, Output) ? FRequest.OutputName : Error.FileName, 0,
+                            Error.ErrorCode});
         } catch (const std::bad_alloc&) {
-            ErrorAbort(OutOfMemoryText);
+            FDriver.Refuse({TMessage::OutOfMemory});
         } catch (...) {
             Abort();
         }
@@ -118,10 +117,10 @@ private:
             return;
         // A folder that is there but takes no new file says why it is named.
         const bool FolderThere = Refusal->Folder && Refusal->Cause != ENOENT && Refusal->Cause != ENOTDIR;
-        ErrorAbort("File not found.",
-                   {.FileName = Refusal->FileName,
-                    .Cause = Refusal->Cause,
-                    .Reason = FolderThere ? "a new file cannot be made in this folder" : Refusal->Reason});
+        Fail({.Message = TMessage::FileNotFound,
+              .FileName = Refusal->FileName,
+              .Cause = Refusal->Cause,
+              .Reason = FolderThere ? "a new file cannot be made in this folder" : Refusal->Reason});
     }
 
     void LoadInput()
@@ -144,24 +143,25 @@ private:
         const std::int32_t Size = FDriver.FBufferSize;
         if (FRequest.Direction == DirectionSreToBin) {
             if (Size == 0)
-                ErrorAbort("Nothing to convert.", {.FileName = FRequest.InputName, .Reason = "no data records"});
+                Fail({.Message = TMessage::NothingToConvert, .FileName = FRequest.InputName,
+                      .Reason = "no data records"});
             // A binary that stops short of data the records stored would drop it.
             const std::string Dropped = DroppedDataReason(FDriver.FRecord.LoadedDataEnd(), Size, FS3Mode);
             if (!Dropped.empty())
-                ErrorAbort("Incorrect file format.", {.FileName = FRequest.InputName, .Reason = Dropped});
+                Fail({.Message = TMessage::IncorrectFileFormat, .FileName = FRequest.InputName, .Reason = Dropped});
         } else {
-            const std::string Refusal = LayoutRefusal(Size, FRequest.FirmwareKind, FRequest.IgnoreFormat);
-            if (!Refusal.empty())
-                ErrorAbort(Refusal, {.FileName = FRequest.InputName,
-                                     .Reason = LayoutRefusalReason(Size, FRequest.FirmwareKind,
-                                                                   FRequest.IgnoreFormat)});
+            if (const std::optional<TMessage> Refusal =
+                    LayoutRefusal(Size, FRequest.FirmwareKind, FRequest.IgnoreFormat))
+                Fail({.Message = *Refusal,
+                      .FileName = FRequest.InputName,
+                      .Reason = LayoutRefusalReason(Size, FRequest.FirmwareKind, FRequest.IgnoreFormat)});
         }
         // Word-swapped S3 records cannot give back the last bytes of a word cut short.
         if (FS3Mode && Size % 4 != 0)
-            ErrorAbort("Incorrect file format.",
-                       {.FileName = FRequest.InputName,
-                        .Reason = "an image of " + std::to_string(Size) +
-                                  " bytes, not a whole number of the 32-bit words that S3 records swap"});
+            Fail({.Message = TMessage::IncorrectFileFormat,
+                  .FileName = FRequest.InputName,
+                  .Reason = "an image of " + std::to_string(Size) +
+                            " bytes, not a whole number of the 32-bit words that S3 records swap"});
     }
 
     void WriteOutput(const std::string& Written)
@@ -205,18 +205,13 @@ void TConversionDriver::RunConversion(const TConversionRequest& Request)
     FRunning = true;
     const TScopeExit Idle([this] { FRunning = false; });
 
-    // The engine's messages and ours reach the host through the same box.
-    std::optional<TErrorBoxScope> ErrorBoxRoute;
-    if (FHost.ErrorBox)
-        ErrorBoxRoute.emplace(FHost.ErrorBox);
-
     if (Request.InputName.empty())
-        ErrorAbort("Please enter input file name.");
+        Refuse({TMessage::PleaseEnterInputFileName});
     if (Request.OutputName.empty())
-        ErrorAbort("Please enter output file name.");
+        Refuse({TMessage::PleaseEnterOutputFileName});
     // However the two names are spelled: one file cannot be read and replaced.
     if (SameFile(Request.InputName, Request.OutputName))
-        ErrorAbort(SameFileMessage, {.FileName = Request.InputName});
+        Refuse({TMessage::DifferentFilesNeeded, Request.InputName});
 
     CallHost(FHost.SetProgress, 0);
     TConversionRun(*this, FHost, Request).Execute();
@@ -229,12 +224,19 @@ void TConversionDriver::FRecordProgress(TSRecord* /*Sender*/, std::int32_t iValu
     CallHost(FHost.ProcessMessages);
 }
 
+void TConversionDriver::Refuse(const TFailure& Failure) const
+{
+    CallHost(FHost.ErrorBox, Failure);
+    Abort();
+}
+
+// The two failures the engine reports by event; the engine adds where and why.
 void TConversionDriver::FRecordCheckSumError(TSRecord* /*Sender*/)
 {
-    ShowErrorBox(CheckSumErrorText);
+    Fail({TMessage::CheckSumError});
 }
 
 void TConversionDriver::FRecordOutOfMemory(TSRecord* /*Sender*/)
 {
-    ShowErrorBox(OutOfMemoryText);
+    Fail({TMessage::OutOfMemory});
 }

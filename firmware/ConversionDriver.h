@@ -6,20 +6,16 @@
 // request that would lose data is refused: one file as both input and
 // output, S-record text without data, a binary that would stop short of data
 // the records stored (DroppedData.h), an image that S3 records would not
-// give back whole. A refusal's detail (the file and the reason) goes with
-// its message (ErrorBoxDetail) for a host that says more than the window's
-// box.
+// give back whole. Every failure reaches the host as one value (Failure.h)
+// through its ErrorBox, then the conversion ends silently.
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "Failure.h"
 #include "FirmwareCatalogue.h"
 #include "SRecord.h"
-
-// How the driver words the two failures the engine reports by event.
-inline constexpr const char* CheckSumErrorText = "Check sum error.";
-inline constexpr const char* OutOfMemoryText = "Out of memory.";
 
 struct TConversionRequest {
     std::string InputName;
@@ -33,9 +29,9 @@ struct THostServices {
     std::function<void(bool Enabled)> SetControlsEnabled;
     std::function<void(std::int32_t Position)> SetProgress;  // progress bar, 0 to 100
     std::function<void()> ProcessMessages;
-    // Modal error box; installed as the platform's error box while a conversion
-    // runs, so that the engine's own messages reach the same host.
-    std::function<void(const std::string& Text)> ErrorBox;
+    // Modal error box: the engine's failures and the driver's own, one at a
+    // time, while the controls are still locked.
+    std::function<void(const TFailure& Failure)> ErrorBox;
 };
 
 class TConversionDriver {
@@ -47,6 +43,8 @@ public:
     // Ends normally after a successful conversion, or with EAbort after at most
     // one error box. Does nothing when a conversion is already running.
     void RunConversion(const TConversionRequest& Request);
+    // Shows Failure in the host's error box, then aborts silently.
+    [[noreturn]] void Refuse(const TFailure& Failure) const;
     bool IsRunning() const noexcept { return FRunning; }
 
     void FRecordProgress(TSRecord* Sender, std::int32_t iValue);

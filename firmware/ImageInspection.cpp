@@ -7,8 +7,7 @@
 #include "Abort.h"
 #include "ConversionDriver.h"
 #include "DroppedData.h"
-#include "ErrorBox.h"
-#include "FailureReason.h"
+#include "Failure.h"
 #include "InOutError.h"
 #include "RegionLayout.h"
 #include "SRecordLayout.h"
@@ -17,30 +16,30 @@
 
 namespace {
 
-// Runs Action; its first failure becomes the image's fault, worded as the
-// conversion driver words it. Line numbers come from Record while it loads.
+TFault FaultOf(const TFailure& Failure)
+{
+    return {Failure.Line, Failure.Text(), FailureReason(Failure)};
+}
+
+// Runs Action; its failure becomes the image's fault, worded as the
+// conversion driver words it, unless the image has one already.
 template <typename TAction>
-void CaptureFault(TFirmwareImage& Image, const TSRecord* Record, TAction&& Action)
+void CaptureFault(TFirmwareImage& Image, TAction&& Action)
 {
     std::optional<TFault> Fault;
-    const auto NoteWithCause = [&](const std::string& Text, int Cause) {
-        if (!Fault)
-            Fault = TFault{Record != nullptr ? Record->CurrentLine() : 0, Text,
-                           FailureReason(Text, Cause, Record)};
-    };
-    const auto Note = [&](const std::string& Text) { NoteWithCause(Text, ErrorBoxCause()); };
-    const TErrorBoxScope Capture(Note);
     try {
         Action();
+    } catch (const EFailure& Failure) {
+        Fault = FaultOf(Failure.Failure());
     } catch (const EAbort&) {
-        Note("Operation aborted.");  // every abort here is worded first
+        Fault = FaultOf({TMessage::OperationAborted});  // the loads here word every failure
     } catch (const EInOutError& Error) {
-        NoteWithCause(Error.Operation == TIoOperation::Read ? "File read error." : "File write error.",
-                      Error.ErrorCode);
+        Fault = FaultOf({Error.Operation == TIoOperation::Read ? TMessage::FileReadError : TMessage::FileWriteError,
+                         Error.FileName, 0, Error.ErrorCode});
     } catch (const std::bad_alloc&) {
-        Note("Out of memory.");
+        Fault = FaultOf({TMessage::OutOfMemory});
     } catch (const std::exception& Error) {
-        Note(std::string(Error.what()) + '.');
+        Fault = TFault{0, std::string(Error.what()) + '.', ""};
     }
     if (Fault && !Image.Fault)
         Image.Fault = std::move(Fault);
@@ -105,7 +104,7 @@ bool PrepareImage(TFirmwareImage& Image, const TWholeFile& File, TFileForm Form,
     Image.FileSize = static_cast<std::int64_t>(File.Size());
     const std::int32_t Direction = Form == TFileForm::SRecord ? DirectionSreToBin : DirectionBinToSre;
     Image.Kind = Kind ? *Kind : KindOfSize(Image.FileSize, Direction);
-    CaptureFault(Image, nullptr, [&] {
+    CaptureFault(Image, [&] {
         Image.Buffer =
             std::make_unique<TImageBuffer>(static_cast<std::size_t>(ImageBufferSize));
     });
@@ -134,7 +133,7 @@ TStoreReplay ReplayOutOfOrder(const TWholeFile& File, TImageBuffer& Buffer, bool
     };
     // The faults were noted the first time; this load stops where that one did.
     TFirmwareImage Again;
-    CaptureFault(Again, &Record, [&] { Record.ReadSREText(File.Text(), Buffer.Data(), ImageBufferSize, S3Mode); });
+    CaptureFault(Again, [&] { Record.ReadSREText(File.Text(), Buffer.Data(), ImageBufferSize, S3Mode); });
     return ReplayStores(Stores);
 }
 
@@ -160,11 +159,11 @@ TFirmwareImage LoadSRecordText(const TWholeFile& File, std::optional<TFirmwareKi
     };
     Record.OnCheckSumError = [&](TSRecord* Sender) {
         Image.ChecksumErrorLines.push_back(Sender->CurrentLine());
-        ShowErrorBox(CheckSumErrorText);
+        Fail({TMessage::CheckSumError});
     };
-    Record.OnOutOfMemory = [](TSRecord*) { ShowErrorBox(OutOfMemoryText); };
+    Record.OnOutOfMemory = [](TSRecord*) { Fail({TMessage::OutOfMemory}); };
     const bool S3Mode = IsS3Style(Image.Kind);
-    CaptureFault(Image, &Record, [&] {
+    CaptureFault(Image, [&] {
         Image.ImageSize = Record.ReadSREText(File.Text(), Image.Buffer->Data(), ImageBufferSize, S3Mode);
     });
     Image.Header = Record.SRecordName();
@@ -178,7 +177,7 @@ TFirmwareImage LoadSRecordText(const TWholeFile& File, std::optional<TFirmwareKi
     if (!Image.Fault) {
         const std::string Dropped = DroppedDataReason(Record.LoadedDataEnd(), Image.ImageSize, S3Mode);
         if (!Dropped.empty())
-            Image.Fault = TFault{0, "Incorrect file format.", Dropped};
+            Image.Fault = TFault{0, MessageText(TMessage::IncorrectFileFormat), Dropped};
     }
     return Image;
 }
@@ -192,7 +191,7 @@ TFirmwareImage LoadBinaryBytes(const TWholeFile& File, std::optional<TFirmwareKi
         Image.Form = TFileForm::Binary;
         Image.FileSize = static_cast<std::int64_t>(File.Size());
         Image.Kind = Kind.value_or(fkUnknown);
-        Image.Fault = TFault{0, "File too large.", ""};
+        Image.Fault = TFault{0, MessageText(TMessage::FileTooLarge), ""};
         return Image;
     }
     if (!PrepareImage(Image, File, TFileForm::Binary, Kind))
@@ -259,7 +258,7 @@ TFirmwareImage LoadHeldImage(const TWholeFile& File, const TReading& How)
         Image.Form = TFileForm::Binary;
         Image.FileSize = static_cast<std::int64_t>(File.Size());
         Image.Kind = How.Kind.value_or(fkUnknown);
-        Image.Fault = TFault{0, "Incorrect file format.",
+        Image.Fault = TFault{0, MessageText(TMessage::IncorrectFileFormat),
                              "text in UTF-16, which is not read as S-records; save it as ASCII or UTF-8"};
         return Image;
     }
@@ -278,7 +277,7 @@ TFirmwareImage LoadHeldImage(const TWholeFile& File, const TReading& How)
 std::unique_ptr<TWholeFile> ReadWhole(TFirmwareImage& Image, const std::string& FileName)
 {
     std::unique_ptr<TWholeFile> File;
-    CaptureFault(Image, nullptr, [&] { File = std::make_unique<TWholeFile>(FileName); });
+    CaptureFault(Image, [&] { File = std::make_unique<TWholeFile>(FileName); });
     return File;
 }
 
@@ -330,7 +329,7 @@ std::optional<TFault> TFirmwareImage::FirstFault() const
     // Reading stops at a fault, so every line found wrong before comes first.
     // The line that stopped reading carries the reason the loader gave.
     if (!ChecksumErrorLines.empty() && !(Fault && Fault->Line == ChecksumErrorLines.front()))
-        return TFault{ChecksumErrorLines.front(), CheckSumErrorText, ""};
+        return TFault{ChecksumErrorLines.front(), MessageText(TMessage::CheckSumError), ""};
     return Fault;
 }
 
@@ -359,7 +358,7 @@ TImageReport InspectFile(const std::string& FileName, const TReading& How)
         Report.Missing = MissingRegions(Image);
         if (Report.Missing)
             Report.Damaged = LeftIn(Image.LeftChecksums, *Report.Missing);
-        CaptureFault(Image, nullptr, [&] { Report.ManufacturerLayout = MatchesManufacturerLayout(Image, File->Text()); });
+        CaptureFault(Image, [&] { Report.ManufacturerLayout = MatchesManufacturerLayout(Image, File->Text()); });
     }
     return Report;
 }

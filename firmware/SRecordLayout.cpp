@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "ErrorBox.h"
+#include "Failure.h"
 #include "FileAccess.h"
 #include "FileOpening.h"
 #include "RegionLayout.h"
@@ -33,24 +33,24 @@ void AppendKindLayout(TSRecord& Record, const std::string& FileName, const std::
         Record.WriteDataRecords(FileName, Buffer, 0, Count, S3Mode);
         return;
     }
-    if (const std::string Refusal = LayoutRefusal(Count, Kind, IgnoreFormat); !Refusal.empty())
-        ErrorAbort(Refusal);
+    if (const std::optional<TMessage> Refusal = LayoutRefusal(Count, Kind, IgnoreFormat))
+        Fail({*Refusal});
     Record.WriteRegions(FileName, Buffer, Count, RegionsOf(Kind), S3Mode);
 }
 
 }  // namespace
 
-std::string LayoutRefusal(std::int32_t Count, TFirmwareKind Kind, bool IgnoreFormat)
+std::optional<TMessage> LayoutRefusal(std::int32_t Count, TFirmwareKind Kind, bool IgnoreFormat)
 {
     if (IgnoreFormat)
-        return "";
+        return std::nullopt;
     if (RegionsOf(Kind).empty())
-        return "Version not supported.";
+        return TMessage::VersionNotSupported;
     // The kind may not fit the image: never lay out an image that ends
     // before its layout does.
     if (Count < LayoutExtentOf(Kind))
-        return "Incorrect file format.";
-    return "";
+        return TMessage::IncorrectFileFormat;
+    return std::nullopt;
 }
 
 std::string LayoutRefusalReason(std::int32_t Count, TFirmwareKind Kind, bool IgnoreFormat)

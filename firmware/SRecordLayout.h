@@ -5,9 +5,11 @@
 // and by the checks that compare a file with what Tarnwick would write.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "Failure.h"
 #include "FirmwareCatalogue.h"
 #include "SRecord.h"
 
@@ -17,8 +19,8 @@ std::string HeaderTextOf(TFirmwareKind Kind);
 // Why Count bytes of image cannot be written in the kind's layout: "Version
 // not supported." for a kind without a region table (unless IgnoreFormat),
 // "Incorrect file format." for an image that ends before its layout does;
-// empty when they can.
-std::string LayoutRefusal(std::int32_t Count, TFirmwareKind Kind, bool IgnoreFormat);
+// none when they can.
+std::optional<TMessage> LayoutRefusal(std::int32_t Count, TFirmwareKind Kind, bool IgnoreFormat);
 // Why, for a host that says more: "an image of 1000000 bytes ends before the
 // J5 Firmware layout does, at 3630488 bytes"; empty when it does not.
 std::string LayoutRefusalReason(std::int32_t Count, TFirmwareKind Kind, bool IgnoreFormat);

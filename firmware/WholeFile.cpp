@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ErrorBox.h"
+#include "Failure.h"
 #include "FileAccess.h"
 #include "FileOpening.h"
 
 namespace {
-
-constexpr const char* FileTooLargeText = "File too large.";
 
 // A stream's first block; it doubles while the stream goes on.
 constexpr std::size_t kFirstStreamBlock = std::size_t{1} << 20;
@@ -24,7 +22,7 @@ TWholeFile::TWholeFile(const std::string& FileName)
     // which shows its end; a stream has no length to go by.
     const std::int64_t Length = File.Length();
     if (Length > static_cast<std::int64_t>(kLargestFile))
-        ErrorAbort(FileTooLargeText);
+        Fail({TMessage::FileTooLarge, FileName});
     std::size_t Capacity = Length > 0 ? static_cast<std::size_t>(Length) + 1 : kFirstStreamBlock;
     for (;;) {
         Grow(Capacity);
@@ -32,7 +30,7 @@ TWholeFile::TWholeFile(const std::string& FileName)
         if (FSize < Capacity)
             break;
         if (Capacity > kLargestFile)
-            ErrorAbort(FileTooLargeText);
+            Fail({TMessage::FileTooLarge, FileName});
         Capacity = std::min(2 * Capacity, kLargestFile + 1);
     }
     File.Close();

@@ -12,7 +12,7 @@
 // and the two forms of the hexadecimal runs must agree with each other.
 
 #include "Abort.h"
-#include "ErrorBox.h"
+#include "Failure.h"
 #include "FuzzSupport.h"
 #include "HexRuns.h"
 #include "RecordFormat.h"
@@ -66,11 +66,15 @@ TSRecord& Loader(const TLoadOptions& Options, bool Fast)
     static TSRecord Records[2];
     TSRecord& Record = Records[Fast ? 1 : 0];
     Record.OnProgress = [](TSRecord* Sender, std::int32_t iValue) { Say("progress " + std::to_string(iValue), *Sender); };
+    // Each handler words its failure, to which the load adds why: a line cut
+    // short, the refused record's address.
     Record.OnCheckSumError = [](TSRecord* Sender) {
-        Say("checksum error " + std::to_string(Sender->CurrentLineCutShort()), *Sender);
+        Say("checksum error", *Sender);
+        Fail({TMessage::CheckSumError});
     };
     Record.OnOutOfMemory = [](TSRecord* Sender) {
-        Say("out of memory " + std::to_string(Sender->RefusedRecordAddress()), *Sender);
+        Say("out of memory", *Sender);
+        Fail({TMessage::OutOfMemory});
     };
     Record.OnRecordLoaded = nullptr;
     if (Options.RecordEvents)
@@ -93,6 +97,10 @@ TSeen Load(std::string_view Text, const TLoadOptions& Options, bool Fast, std::u
     try {
         Seen.Extent = Fast ? Record.ReadSREText(Text, Buffer, Options.Count, Options.Swap)
                            : Record.ReferenceReadSREText(Text, Buffer, Options.Count, Options.Swap);
+    } catch (const EFailure& Raised) {
+        const TFailure& Failure = Raised.Failure();
+        Seen.Said.push_back(std::string("message ") + Failure.Text() + " (" + Failure.Reason + ") @" +
+                            std::to_string(Failure.Line));
     } catch (const EAbort&) {
     }
     FUZZ_CHECK(Record.CurrentLine() == 0);
@@ -116,11 +124,8 @@ void CheckLoad(std::string_view Text, const TLoadOptions& Options)
     const auto FastBuffer = BufferFor(Options, true);
     TSeen Expected;
     TSeen Seen;
-    {
-        const TErrorBoxScope Box([](const std::string& Text) { GSaid->push_back("message " + Text); });
-        Expected = Load(Text, Options, false, ReferenceBuffer.get());
-        Seen = Load(Text, Options, true, FastBuffer.get());
-    }
+    Expected = Load(Text, Options, false, ReferenceBuffer.get());
+    Seen = Load(Text, Options, true, FastBuffer.get());
     FUZZ_CHECK(Seen == Expected);
     FUZZ_CHECK(std::memcmp(FastBuffer.get(), ReferenceBuffer.get(), static_cast<std::size_t>(Options.Count)) == 0);
 }

@@ -41,7 +41,7 @@ TConversionDriver& Driver()
             },
         .SetProgress = [](std::int32_t Position) { FUZZ_CHECK(Position >= 0 && Position <= 100); },
         .ProcessMessages = [] {},
-        .ErrorBox = [](const std::string& Text) { GObserved.Messages.push_back(Text); },
+        .ErrorBox = [](const TFailure& Failure) { GObserved.Messages.push_back(Failure.Text()); },
     });
     return Instance;
 }

@@ -6,7 +6,7 @@
 // does exactly what a plain byte-by-byte reading of the format does.
 
 #include "Abort.h"
-#include "ErrorBox.h"
+#include "Failure.h"
 #include "FirmwareCatalogue.h"
 #include "FuzzSupport.h"
 #include "ReferenceLoader.h"
@@ -74,7 +74,6 @@ bool SameOutcome(const TReferenceLoad& Expected, bool Aborted, std::int32_t Exte
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SetErrorBoxHandler([](const std::string& Text) { GObserved.Messages.push_back(Text); });
     GRecord.OnOutOfMemory = [](TSRecord*) { ++GObserved.OutOfMemoryEvents; };
     GRecord.OnCheckSumError = [](TSRecord*) { ++GObserved.CheckSumEvents; };
     GRecord.OnProgress = [](TSRecord*, std::int32_t iValue) { GObserved.Progress.push_back(iValue); };
@@ -107,6 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     std::int32_t Extent = 0;
     try {
         Extent = GRecord.ReadSREFile(GInputName, Buffers->Engine.get(), Count, Swap);
+    } catch (const EFailure& Raised) {
+        GObserved.Messages.push_back(Raised.Failure().Text());
+        Aborted = true;
     } catch (const EAbort&) {
         Aborted = true;
     }

@@ -9,7 +9,7 @@
 // read outside the image and the file loads cleanly.
 
 #include "Abort.h"
-#include "ErrorBox.h"
+#include "Failure.h"
 #include "FirmwareCatalogue.h"
 #include "FuzzSupport.h"
 #include "SRecord.h"
@@ -110,24 +110,12 @@ void WriteAndLoadRegions(const TCase& Case)
         FUZZ_CHECK(Extent >= 0 && Extent <= Case.Count);
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+void WriteAndLoad(const std::uint8_t* Data, std::size_t Size)
 {
-    // Nothing here may fail: any message is a finding.
-    SetErrorBoxHandler([](const std::string& Text) { FuzzFail(("unexpected message: " + Text).c_str()); });
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
-{
-    if (Size == 0)
-        return 0;
     const TCase Case = Parse(Data, Size);
     if (Case.Regions) {
         WriteAndLoadRegions(Case);
-        CheckNoDescriptorLeak();
-        return 0;
+        return;
     }
     const int RecordSize = Case.S3Mode ? 32 : 16;
     const std::int32_t End = Case.Address + Case.Count;
@@ -185,6 +173,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
             const std::int32_t LastOffset = End - LastLength;
             FUZZ_CHECK(Buffer[End] == S2CheckSum(LastOffset, Case.Image + (LastOffset - Case.Address), LastLength));
         }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
+{
+    if (Size == 0)
+        return 0;
+    // Nothing here may fail: any failure is a finding.
+    try {
+        WriteAndLoad(Data, Size);
+    } catch (const EFailure& Raised) {
+        FuzzFail((std::string("unexpected message: ") + Raised.what()).c_str());
     }
     CheckNoDescriptorLeak();
     return 0;

@@ -1,7 +1,7 @@
 #pragma once
 // Opening a file the way every engine operation does: whatever the cause of a
 // failure, the user sees "File not found." and the operation aborts silently.
-// The cause goes with the message (ErrorBoxCause) for a host that words it.
+// The failure names the file and carries the cause, for a host that words them.
 
 #include <string>
 

@@ -3,12 +3,14 @@
 // buffer, writes image buffers as S-record text in a plain or a region-by-region
 // layout, reads and writes binary images and probes file sizes.
 //
-// Failures: a file that cannot be opened shows "File not found.", malformed text
-// "Incorrect byte value." or "Invalid S-Record format." through the platform's
-// error box, then aborts silently (EAbort). A checksum mismatch or a record
-// outside the buffer raises OnCheckSumError / OnOutOfMemory, then aborts
-// silently. Read and write failures after a file was opened pass to the caller
-// as EInOutError once the file is closed.
+// Failures: a file that cannot be opened raises "File not found.", malformed
+// text "Incorrect byte value." or "Invalid S-Record format." as a failure value
+// (EFailure, Failure.h) that names the file and, in a load, the line. A
+// checksum mismatch or a record outside the buffer raises OnCheckSumError /
+// OnOutOfMemory, whose handler words it by raising a failure, to which the load
+// adds why, file and line; without a handler the load aborts silently (EAbort).
+// Read and write failures after a file was opened pass to the caller as
+// EInOutError once the file is closed.
 
 #include <cstdint>
 #include <functional>
@@ -64,17 +66,8 @@ public:
     TTextEvent OnWriteText;
 
     // 1-based number of the line ReadSREFile is decoding; 0 outside a load.
-    // Lets a host name the failing line ("in.sre:1234: Check sum error.").
+    // Lets a handler of the load's events name the line it is called for.
     std::int32_t CurrentLine() const noexcept { return FCurrentLine; }
-    // The file of the running operation, or of the last one; empty before the
-    // first. Lets a host name the file of a failure ("out.bin: File not found.").
-    const std::string& CurrentFileName() const noexcept { return FCurrentFileName; }
-    // What a host may say beside the two failures a load reports by event,
-    // each set just before its event: the address that the line refused by
-    // OnOutOfMemory gives its record, and whether the line refused by
-    // OnCheckSumError is shorter than its count says.
-    std::uint32_t RefusedRecordAddress() const noexcept { return FRefusedRecordAddress; }
-    bool CurrentLineCutShort() const noexcept { return FCurrentLineCutShort; }
     // The end of the highest data byte the last load stored (an S2 record's
     // checksum byte not counted); 0 when it stored none or failed. A loaded
     // extent below it would drop data: records out of order, or S2 records
@@ -104,8 +97,8 @@ public:
 
     // Binary files.
     std::int32_t FileSizeOf(const std::string& FileName);
-    // Shows "File too large." and aborts silently when the file holds more
-    // than Count bytes, rather than dropping the rest.
+    // Raises "File too large." when the file holds more than Count bytes,
+    // rather than dropping the rest.
     std::int32_t ReadBinFile(const std::string& FileName, std::uint8_t* Buffer, std::int32_t Count);
     void WriteBinFile(const std::string& FileName, const std::uint8_t* Buffer, std::int32_t Count);
 
@@ -119,17 +112,19 @@ public:
                       std::span<const std::int32_t> Boundaries, bool S3Mode);
 
 private:
-    friend class TLineDecoder;  // notes the refused record's address
+    friend class TLineDecoder;  // raises OnOutOfMemory
 
-    std::int32_t LoadLines(TLineReader& Lines, TStoredRuns& Stored, std::uint8_t* Buffer, std::int32_t Count,
-                           bool Swap, bool TakeWholeLines);
+    std::int32_t LoadLines(const std::string& FileName, TLineReader& Lines, TStoredRuns& Stored,
+                           std::uint8_t* Buffer, std::int32_t Count, bool Swap, bool TakeWholeLines);
+    std::int32_t LoadLinesInto(TLineReader& Lines, TStoredRuns& Stored, std::uint8_t* Buffer, std::int32_t Count,
+                               bool Swap, bool TakeWholeLines);
+    // Raises one of the load's failure events, whose handler words the
+    // failure; Reason says why, for a host that says more.
+    [[noreturn]] void RaiseByEvent(const TNotifyEvent& Event, const std::string& Reason);
 
     std::string FSRecordName;
     std::int32_t FStartAddress = 0;
     std::int32_t FCurrentLine = 0;
-    std::string FCurrentFileName;
-    std::uint32_t FRefusedRecordAddress = 0;
-    bool FCurrentLineCutShort = false;
     std::int32_t FLoadedDataEnd = 0;
     std::optional<std::uint8_t> FUnstoredFill;
 };

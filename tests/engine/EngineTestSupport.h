@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "Abort.h"
-#include "ErrorBox.h"
+#include "Failure.h"
 #include "SRecord.h"
 #include "TestFiles.h"
 
@@ -90,15 +90,19 @@ inline TBytes WordSwapped(TBytes Bytes)
     return Bytes;
 }
 
-// Runs Action, which must abort silently (EAbort), and returns the texts of
-// the error boxes it showed on the way.
+// Runs Action, which must fail, and returns the text of the failure it
+// raised, or none when it aborted silently (EAbort).
 template <typename TAction>
 TMessages AbortMessages(TAction&& Action)
 {
-    TMessages Shown;
-    TErrorBoxScope Scope([&Shown](const std::string& Text) { Shown.push_back(Text); });
-    EXPECT_THROW(Action(), EAbort);
-    return Shown;
+    try {
+        Action();
+        ADD_FAILURE() << "no failure";
+    } catch (const EFailure& Raised) {
+        return {Raised.Failure().Text()};
+    } catch (const EAbort&) {
+    }
+    return {};
 }
 
 // Records every event a component raises.

@@ -86,6 +86,7 @@ TEST_F(Loading, LoadsATextInMemoryAsItLoadsTheFileHoldingIt)
             std::vector<std::int32_t> Progress;
             std::vector<std::int32_t> Lines;
             std::int32_t FailedLine = 0;
+            std::int32_t FailedAt = 0;  // the line a failure names
             std::string Name;
             bool operator==(const TOutcome&) const = default;
         };
@@ -93,9 +94,11 @@ TEST_F(Loading, LoadsATextInMemoryAsItLoadsTheFileHoldingIt)
             TOutcome Result;
             TSRecord Loader;
             const TEventLog Log(Loader);
-            TErrorBoxScope Scope([&](const std::string& Message) { Result.Messages.push_back(Message); });
             try {
                 Result.Extent = LoadInto(Loader, Result.Buffer.data());
+            } catch (const EFailure& Raised) {
+                Result.Messages.push_back(Raised.Failure().Text());
+                Result.FailedAt = Raised.Failure().Line;
             } catch (const EAbort&) {
             }
             Result.Progress = Log.Progress;

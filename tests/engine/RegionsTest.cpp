@@ -161,10 +161,7 @@ TEST_F(Regions, AdjacentFirstRangesBreakAt0x10000)
 TEST_F(Regions, EmptyBoundariesInS3LayoutWriteNothingAndOpenNothing)
 {
     const TBytes Image(64, 0xAB);
-    TMessages Shown;
-    const TErrorBoxScope Scope([&Shown](const std::string& Text) { Shown.push_back(Text); });
     EXPECT_NO_THROW(Record.WriteRegions(FileName, Image.data(), 64, {}, true));  // the file is missing
-    EXPECT_EQ(Shown, TMessages{});
     EXPECT_FALSE(std::filesystem::exists(FileName));
 }
 

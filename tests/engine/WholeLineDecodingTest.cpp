@@ -80,18 +80,21 @@ TLoad Load(TMethod Method, const std::string& Text, std::int32_t Size, bool Swap
         What << "record " << Loaded.Kind << ' ' << Loaded.Offset << '+' << Loaded.Length << ' ' << Loaded.ChecksumMatches;
         Note(What.str(), Sender);
     };
+    // Each handler words its failure; the load adds why (a line cut short,
+    // the refused record's address), which the messages compare.
     Record.OnCheckSumError = [&](TSRecord* Sender) {
-        Note("checksum error, cut short " + std::to_string(Sender->CurrentLineCutShort()), Sender);
+        Note("checksum error", Sender);
+        Fail({TMessage::CheckSumError});
     };
     Record.OnOutOfMemory = [&](TSRecord* Sender) {
-        Note("out of memory at " + std::to_string(Sender->RefusedRecordAddress()), Sender);
+        Note("out of memory", Sender);
+        Fail({TMessage::OutOfMemory});
     };
 
     Result.Buffer.assign(static_cast<std::size_t>(Size), Before);
     TTempDirectory Folder;
     const std::string FileName = Folder / "in.sre";
     WriteWholeFile(FileName, Text);
-    TErrorBoxScope Box([&Result](const std::string& Shown) { Result.Messages.push_back(Shown); });
     try {
         switch (Method) {
         case TMethod::Reference:
@@ -104,6 +107,10 @@ TLoad Load(TMethod Method, const std::string& Text, std::int32_t Size, bool Swap
             Result.Extent = Record.ReadSREFile(FileName, Result.Buffer.data(), Size, Swap);
             break;
         }
+    } catch (const EFailure& Raised) {
+        const TFailure& Failure = Raised.Failure();
+        Result.Messages.push_back(std::string(Failure.Text()) + " (" + Failure.Reason + ") @" +
+                                  std::to_string(Failure.Line));
     } catch (const EAbort&) {
     }
     Result.Name = Record.SRecordName();

@@ -15,7 +15,6 @@
 #include <utility>
 #include <vector>
 
-#include "ErrorBox.h"
 #include "FileAccess.h"
 #include "FirmwareTestSupport.h"
 #include "ImageBuffer.h"
@@ -569,22 +568,37 @@ TEST_F(ConversionDriverTest, AFailureRaisedByTheHostEndsTheConversionSilently)
     }
 }
 
-TEST_F(ConversionDriverTest, TheHostsErrorBoxShowsEveryMessageOnlyWhileConverting)
+// The host gets each failure whole, the engine's as the driver's: what
+// the message is, the file and line it concerns, the cause and the reason.
+TEST_F(ConversionDriverTest, TheHostGetsEachFailureAsOneValue)
 {
-    std::vector<std::string> Outer;
-    const TErrorBoxScope OuterBox([&](const std::string& Text) { Outer.push_back(Text); });
-    ExpectRefused(Request(Path("missing.sre"), Path("out.bin"), DirectionSreToBin),
-                  "File not found.");
-    ShowErrorBox("later");
-    EXPECT_EQ(Outer, std::vector<std::string>{"later"});
+    ExpectRefused(Request(Path("missing.sre"), Path("out.bin"), DirectionSreToBin), "File not found.");
+    ASSERT_EQ(FHost.Failures.size(), 1u);
+    EXPECT_EQ(FHost.Failures[0].FileName, Path("missing.sre"));
+    EXPECT_EQ(FHost.Failures[0].Line, 0);
+    EXPECT_EQ(FHost.Failures[0].Cause, ENOENT);
 
-    // A host without an error box leaves the one installed in place.
+    FHost = {};
+    WriteWholeFile(Path("in.sre"), S3Header + WithChecksum("S30900000000AABBCCDD") + "\nS30900000004AABBCC\n");
+    ExpectRefused(Request(Path("in.sre"), Path("out.bin"), DirectionSreToBin, fkJ5), "Check sum error.");
+    ASSERT_EQ(FHost.Failures.size(), 1u);
+    EXPECT_EQ(FHost.Failures[0].FileName, Path("in.sre"));
+    EXPECT_EQ(FHost.Failures[0].Line, 3);
+    EXPECT_EQ(FHost.Failures[0].Reason, "the line is shorter than its count says");
+
+    FHost = {};
+    WriteWholeFile(Path("in.sre"), S3Header + WithChecksum("S30900400000AABBCCDD") + "\n");
+    ExpectRefused(Request(Path("in.sre"), Path("out.bin"), DirectionSreToBin, fkJ5), "Out of memory.");
+    ASSERT_EQ(FHost.Failures.size(), 1u);
+    EXPECT_EQ(FHost.Failures[0].Line, 2);
+    EXPECT_EQ(FHost.Failures[0].Reason, "the record at 0x00400000 does not fit in the image of 4194304 bytes");
+
+    // A host without an error box sees the conversion end silently.
     THostServices Services = FHost.Services();
     Services.ErrorBox = nullptr;
     TConversionDriver Quiet(Services);
     EXPECT_THROW(Quiet.RunConversion(Request(Path("missing.sre"), Path("out.bin"), DirectionSreToBin)),
                  EAbort);
-    EXPECT_EQ(Outer, (std::vector<std::string>{"later", "File not found."}));
 }
 
 }  // namespace

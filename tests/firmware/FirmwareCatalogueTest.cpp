@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ErrorBox.h"
+#include "Failure.h"
 #include "FileAccess.h"
 #include "FirmwareTestSupport.h"
 
@@ -178,12 +178,16 @@ TEST_F(DetectFirmwareKindTest, ProbesTheSizeAnewForEveryKindTried)
     EXPECT_EQ(Opens, FirmwareKindCount);
 }
 
-TEST_F(DetectFirmwareKindTest, AFileThatCannotBeOpenedIsReportedAndAborts)
+TEST_F(DetectFirmwareKindTest, AFileThatCannotBeOpenedIsReported)
 {
-    std::vector<std::string> Messages;
-    const TErrorBoxScope Record([&](const std::string& Text) { Messages.push_back(Text); });
-    EXPECT_THROW(DetectFirmwareKind(FDirectory / "missing.bin", DirectionBinToSre), EAbort);
-    EXPECT_EQ(Messages, std::vector<std::string>{"File not found."});
+    const std::string Missing = FDirectory / "missing.bin";
+    try {
+        DetectFirmwareKind(Missing, DirectionBinToSre);
+        FAIL() << "no failure";
+    } catch (const EFailure& Raised) {
+        EXPECT_STREQ(Raised.what(), "File not found.");
+        EXPECT_EQ(Raised.Failure().FileName, Missing);
+    }
 }
 
 }  // namespace

@@ -66,7 +66,8 @@ inline ::testing::AssertionResult SameBytes(const std::string& Actual, const std
 struct TRecordingHost {
     std::vector<bool> ControlsCalls;
     std::vector<std::int32_t> Positions;
-    std::vector<std::string> Messages;
+    std::vector<std::string> Messages;   // the texts of the failures shown
+    std::vector<TFailure> Failures;      // the failures themselves
     std::function<void()> DuringProcessMessages;  // optional extra behaviour
 
     THostServices Services()
@@ -78,7 +79,10 @@ struct TRecordingHost {
             if (DuringProcessMessages)
                 DuringProcessMessages();
         };
-        Services.ErrorBox = [this](const std::string& Text) { Messages.push_back(Text); };
+        Services.ErrorBox = [this](const TFailure& Failure) {
+            Messages.push_back(Failure.Text());
+            Failures.push_back(Failure);
+        };
         return Services;
     }
 };

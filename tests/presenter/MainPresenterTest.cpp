@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "ErrorBox.h"
 #include "FileAccess.h"
 #include "RecordingView.h"
 #include "TestFiles.h"
@@ -778,8 +777,6 @@ TEST_F(MainPresenterTest, FileFromOutsideSwitchesToItsDirection)
 TEST_F(MainPresenterTest, UnreadableFileFromOutsideIsReportedOnceWithoutASwitch)
 {
     TWindow Window;
-    // As in the program: every error box is the window's.
-    const TErrorBoxScope WindowBox(Window.View.Services().ErrorBox);
     const std::string Missing = Path("missing.bin");
 
     Window.Presenter.OpenCommandLine({Missing, "given"});

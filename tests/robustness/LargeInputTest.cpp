@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "ErrorBox.h"
 #include "RobustnessTestSupport.h"
 #include "SRecord.h"
 
@@ -45,8 +44,6 @@ TEST(LargeInputTest, HundredsOfMegabytesOfSkippedLinesLoadInFixedMemory)
     const std::string FileName = Dir / "large.sre";
     WriteLargeInput(FileName, LargeInputSize);
     std::vector<std::uint8_t> Buffer(static_cast<std::size_t>(ImageBufferSize), 0xFF);
-    std::vector<std::string> Messages;
-    const TErrorBoxScope ErrorBox([&](const std::string& Text) { Messages.push_back(Text); });
     TSRecord Record;
     int ProgressEvents = 0;
     Record.OnProgress = [&](TSRecord*, std::int32_t) { ++ProgressEvents; };
@@ -59,7 +56,6 @@ TEST(LargeInputTest, HundredsOfMegabytesOfSkippedLinesLoadInFixedMemory)
 
     EXPECT_EQ(Extent, 0x1004);
     EXPECT_EQ(ProgressEvents, 1);
-    EXPECT_TRUE(Messages.empty());
     EXPECT_LT(GrowthKiB, PeakGrowthCeilingKiB) << "peak memory grew with the file";
 }
 

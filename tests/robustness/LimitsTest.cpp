@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Abort.h"
-#include "ErrorBox.h"
+#include "Failure.h"
 #include "RobustnessTestSupport.h"
 #include "SRecord.h"
 
@@ -95,7 +95,6 @@ class LimitsTest : public testing::TestWithParam<TLimitCase> {
 protected:
     TTempDirectory FDir;
     std::vector<std::string> FMessages;
-    TErrorBoxScope FErrorBox{[this](const std::string& Text) { FMessages.push_back(Text); }};
 };
 
 TEST_P(LimitsTest, EndsWithDefinedOutcome)
@@ -113,6 +112,8 @@ TEST_P(LimitsTest, EndsWithDefinedOutcome)
     std::optional<std::int32_t> Extent;
     try {
         Extent = Record.ReadSREFile(FileName, Buffer.data(), ImageBufferSize, false);
+    } catch (const EFailure& Raised) {
+        FMessages.push_back(Raised.Failure().Text());
     } catch (const EAbort&) {
     }
 

@@ -74,7 +74,7 @@ struct TRecordingHost {
         Services.SetControlsEnabled = [this](bool Enabled) { ControlsCalls.push_back(Enabled); };
         Services.SetProgress = [this](std::int32_t Position) { Positions.push_back(Position); };
         Services.ProcessMessages = [] {};
-        Services.ErrorBox = [this](const std::string& Text) { Messages.push_back(Text); };
+        Services.ErrorBox = [this](const TFailure& Failure) { Messages.push_back(Failure.Text()); };
         return Services;
     }
 };

@@ -79,7 +79,7 @@ void WriteJ5Sre(const QString& BinName, const QString& SreName)
         .SetControlsEnabled = [](bool) {},
         .SetProgress = [](std::int32_t) {},
         .ProcessMessages = [] {},
-        .ErrorBox = [](const std::string& Text) { qFatal("%s", Text.c_str()); },
+        .ErrorBox = [](const TFailure& Failure) { qFatal("%s", Failure.Text()); },
     });
     TConversionRequest Request;
     Request.InputName = QFile::encodeName(BinName).toStdString();

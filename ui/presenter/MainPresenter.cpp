@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "Abort.h"
-#include "ErrorBox.h"
+#include "Failure.h"
 
 namespace {
 
@@ -41,7 +41,6 @@ constexpr std::array<TDirectionSettings, 2> DirectionSettings{{
 // cannot be read is unknown here and reported by the detection that takes it.
 TFirmwareKind QuietlyDetected(const std::string& FileName, std::int32_t Direction)
 {
-    const TErrorBoxScope Quiet([](const std::string&) {});
     try {
         return DetectFirmwareKind(FileName, Direction);
     } catch (const std::exception&) {
@@ -87,7 +86,7 @@ THostServices TMainPresenter::DriverHost()
         .SetProgress =
             [this](std::int32_t Position) { FView.SetProgress(std::clamp(Position, 0, 100)); },
         .ProcessMessages = [this] { FView.ProcessMessages(); },
-        .ErrorBox = [this](const std::string& Text) { FView.ErrorBox(Text); },
+        .ErrorBox = [this](const TFailure& Failure) { FView.ErrorBox(Failure.Text()); },
     };
 }
 
@@ -160,15 +159,12 @@ void TMainPresenter::AcceptInputFile(const std::string& FileName)
 {
     FView.SetInputName(FileName);
     FFirmwareKind = fkUnknown;
-    {
-        // The size probe words its own failure ("File not found.").
-        const TErrorBoxScope WindowBox(FView.ErrorBox);
-        // The name as the field holds it, which Convert takes too.
-        FFirmwareKind = DetectFirmwareKind(FView.InputName(), FDirection);
-    }
+    // The name as the field holds it, which Convert takes too. The size
+    // probe's failure ("File not found.") ends the command (RunCommand).
+    FFirmwareKind = DetectFirmwareKind(FView.InputName(), FDirection);
     if (FFirmwareKind == fkUnknown) {
         FView.SetInputName({});
-        FView.ErrorBox("Incorrect file format.");
+        FView.ErrorBox(MessageText(TMessage::IncorrectFileFormat));
         SetConvertEnabled(false);
         Abort();
     }
@@ -331,6 +327,8 @@ void TMainPresenter::RunCommand(const std::function<void()>& Body)
         Body();
     } catch (const EAbort&) {
         // Reported already.
+    } catch (const EFailure& Failure) {
+        FView.ErrorBox(Failure.Failure().Text());
     } catch (const std::exception& Failure) {
         FView.ErrorBox(Failure.what());
     }

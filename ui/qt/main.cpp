@@ -1,5 +1,5 @@
-// Program start: the application, the error box the engine speaks through,
-// the main window with the names given on the command line, and the event loop.
+// Program start: the application, the main window with the names given on
+// the command line, and the event loop.
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -11,8 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "Dialogs.h"
-#include "ErrorBox.h"
 #include "TarnwickVersion.h"
 #include "unMain.h"
 
@@ -63,10 +61,6 @@ int main(int argc, char* argv[])
     Icon.addFile(QStringLiteral(":/icons/tarnwick-16.png"));
     Icon.addFile(QStringLiteral(":/icons/tarnwick-32.png"));
     QApplication::setWindowIcon(Icon);
-
-    SetErrorBoxHandler([](const std::string& Text) {
-        TMessageBox::Error(QApplication::activeWindow(), QString::fromStdString(Text));
-    });
 
     // Qt has taken its own options out of argv; what is left is ours.
     const std::vector<std::string> Arguments(argv + std::min(argc, 1), argv + argc);
