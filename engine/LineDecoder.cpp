@@ -29,7 +29,7 @@ bool TLineDecoder::Decode(std::string_view Line)
     case '3': return DecodeS3();
     case '7': return DecodeS7();
     case '8': return DecodeS8();
-    default: Fail({TMessage::InvalidSRecordFormat});
+    default: Fail(TMessage::InvalidSRecordFormat);
     }
 }
 
@@ -125,7 +125,7 @@ std::uint8_t TLineDecoder::ReadHexByte()
     if (FNext == FPresent)
         return 0;
     if (FNext == FValid)
-        Fail({TMessage::IncorrectByteValue});
+        Fail(TMessage::IncorrectByteValue);
     return FBytes[FNext++];
 }
 
@@ -146,7 +146,7 @@ void TLineDecoder::ReadBytesInto(std::uint8_t* Destination, std::size_t Count)
     std::memcpy(Destination, FBytes.data() + FNext, Valid);
     // The bytes before a malformed pair stay stored.
     if (Valid < Present)
-        Fail({TMessage::IncorrectByteValue});
+        Fail(TMessage::IncorrectByteValue);
     FNext += Present;
     if (Present < Count)
         std::memset(Destination + Present, 0, Count - Present);

@@ -70,6 +70,7 @@ public:
     ~TLineCounter() { FLine = 0; }
     TLineCounter(const TLineCounter&) = delete;
     TLineCounter& operator=(const TLineCounter&) = delete;
+    void Advance() noexcept { ++FLine; }
 
 private:
     std::int32_t& FLine;
@@ -108,18 +109,7 @@ std::int32_t TSRecord::ReferenceReadSREText(std::string_view Text, std::uint8_t*
 std::int32_t TSRecord::LoadLines(const std::string& FileName, TLineReader& Lines, TStoredRuns& Stored,
                                  std::uint8_t* Buffer, std::int32_t Count, bool Swap, bool TakeWholeLines)
 {
-    const TLineCounter LineNumber(FCurrentLine);
-    try {
-        return LoadLinesInto(Lines, Stored, Buffer, Count, Swap, TakeWholeLines);
-    } catch (EFailure& Failure) {
-        Failure.Locate(FileName, FCurrentLine);
-        throw;
-    }
-}
-
-std::int32_t TSRecord::LoadLinesInto(TLineReader& Lines, TStoredRuns& Stored, std::uint8_t* Buffer,
-                                     std::int32_t Count, bool Swap, bool TakeWholeLines)
-{
+    TLineCounter LineNumber(FCurrentLine);
     FLoadedDataEnd = 0;
     TLineDecoder Decoder(*this, Buffer, Count, Stored);
     const auto Accepted = [&](std::string_view Line) {
@@ -130,28 +120,33 @@ std::int32_t TSRecord::LoadLinesInto(TLineReader& Lines, TStoredRuns& Stored, st
     };
 
     std::string_view Line;
-    for (;;) {
-        if (TakeWholeLines) {
-            // Straight from the block while the lines are plain data records;
-            // the first other line goes the long way below.
-            const std::string_view Text = Lines.Unread();
-            std::size_t Taken = 0;
-            while (const std::size_t Length = Decoder.TakeWholeLine(Text.substr(Taken))) {
-                ++FCurrentLine;
-                Accepted(Text.substr(Taken, Length));
-                Taken += Length;
+    try {
+        for (;;) {
+            if (TakeWholeLines) {
+                // Straight from the block while the lines are plain data records;
+                // the first other line goes the long way below.
+                const std::string_view Text = Lines.Unread();
+                std::size_t Taken = 0;
+                while (const std::size_t Length = Decoder.TakeWholeLine(Text.substr(Taken))) {
+                    LineNumber.Advance();
+                    Accepted(Text.substr(Taken, Length));
+                    Taken += Length;
+                }
+                Lines.Skip(Taken);
             }
-            Lines.Skip(Taken);
+            if (!Lines.Next(Line))
+                break;
+            LineNumber.Advance();
+            if (!IsRecordLine(Line))
+                continue;
+            if (!Decoder.Decode(Line))
+                RaiseByEvent(OnCheckSumError,
+                             IsShorterThanItsCount(Line) ? "the line is shorter than its count says" : "");
+            Accepted(Line);
         }
-        if (!Lines.Next(Line))
-            break;
-        ++FCurrentLine;
-        if (!IsRecordLine(Line))
-            continue;
-        if (!Decoder.Decode(Line))
-            RaiseByEvent(OnCheckSumError,
-                         IsShorterThanItsCount(Line) ? "the line is shorter than its count says" : "");
-        Accepted(Line);
+    } catch (EFailure& Failure) {
+        Failure.Locate(FileName, FCurrentLine);
+        throw;
     }
     // The swap takes in bytes behind the extent, which must hold the fill.
     Stored.FillTheRest();

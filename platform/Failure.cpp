@@ -60,3 +60,8 @@ void Fail(TFailure Failure)
 {
     throw EFailure(std::move(Failure));
 }
+
+void Fail(TMessage Message)
+{
+    throw EFailure({Message});
+}

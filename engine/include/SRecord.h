@@ -116,8 +116,6 @@ private:
 
     std::int32_t LoadLines(const std::string& FileName, TLineReader& Lines, TStoredRuns& Stored,
                            std::uint8_t* Buffer, std::int32_t Count, bool Swap, bool TakeWholeLines);
-    std::int32_t LoadLinesInto(TLineReader& Lines, TStoredRuns& Stored, std::uint8_t* Buffer, std::int32_t Count,
-                               bool Swap, bool TakeWholeLines);
     // Raises one of the load's failure events, whose handler words the
     // failure; Reason says why, for a host that says more.
     [[noreturn]] void RaiseByEvent(const TNotifyEvent& Event, const std::string& Reason);

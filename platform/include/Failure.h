@@ -62,3 +62,6 @@ private:
 };
 
 [[noreturn]] void Fail(TFailure Failure);
+// The message alone, which the operations it passes through locate: one
+// small call on a hot path.
+[[noreturn]] void Fail(TMessage Message);
