@@ -62,8 +62,7 @@ void SwapLoadedWords(std::uint8_t* Buffer, std::int32_t Extent, std::int32_t Buf
     std::reverse(Buffer + WholeWords, Buffer + BufferSize);
 }
 
-// The current line number counts from 0 for the length of a load, and is 0
-// again afterwards.
+// Keeps the current line number for the length of a load, 0 afterwards.
 class TLineCounter {
 public:
     explicit TLineCounter(std::int32_t& Line) noexcept : FLine(Line) { FLine = 0; }
