@@ -233,10 +233,10 @@ void TConversionDriver::Refuse(const TFailure& Failure) const
 // The two failures the engine reports by event; the engine adds where and why.
 void TConversionDriver::FRecordCheckSumError(TSRecord* /*Sender*/)
 {
-    Fail({TMessage::CheckSumError});
+    Fail(TMessage::CheckSumError);
 }
 
 void TConversionDriver::FRecordOutOfMemory(TSRecord* /*Sender*/)
 {
-    Fail({TMessage::OutOfMemory});
+    Fail(TMessage::OutOfMemory);
 }

@@ -159,9 +159,9 @@ TFirmwareImage LoadSRecordText(const TWholeFile& File, std::optional<TFirmwareKi
     };
     Record.OnCheckSumError = [&](TSRecord* Sender) {
         Image.ChecksumErrorLines.push_back(Sender->CurrentLine());
-        Fail({TMessage::CheckSumError});
+        Fail(TMessage::CheckSumError);
     };
-    Record.OnOutOfMemory = [](TSRecord*) { Fail({TMessage::OutOfMemory}); };
+    Record.OnOutOfMemory = [](TSRecord*) { Fail(TMessage::OutOfMemory); };
     const bool S3Mode = IsS3Style(Image.Kind);
     CaptureFault(Image, [&] {
         Image.ImageSize = Record.ReadSREText(File.Text(), Image.Buffer->Data(), ImageBufferSize, S3Mode);

@@ -34,7 +34,7 @@ void AppendKindLayout(TSRecord& Record, const std::string& FileName, const std::
         return;
     }
     if (const std::optional<TMessage> Refusal = LayoutRefusal(Count, Kind, IgnoreFormat))
-        Fail({*Refusal});
+        Fail(*Refusal);
     Record.WriteRegions(FileName, Buffer, Count, RegionsOf(Kind), S3Mode);
 }
 

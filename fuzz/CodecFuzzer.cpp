@@ -70,11 +70,11 @@ TSRecord& Loader(const TLoadOptions& Options, bool Fast)
     // short, the refused record's address.
     Record.OnCheckSumError = [](TSRecord* Sender) {
         Say("checksum error", *Sender);
-        Fail({TMessage::CheckSumError});
+        Fail(TMessage::CheckSumError);
     };
     Record.OnOutOfMemory = [](TSRecord* Sender) {
         Say("out of memory", *Sender);
-        Fail({TMessage::OutOfMemory});
+        Fail(TMessage::OutOfMemory);
     };
     Record.OnRecordLoaded = nullptr;
     if (Options.RecordEvents)

@@ -84,11 +84,11 @@ TLoad Load(TMethod Method, const std::string& Text, std::int32_t Size, bool Swap
     // the refused record's address), which the messages compare.
     Record.OnCheckSumError = [&](TSRecord* Sender) {
         Note("checksum error", Sender);
-        Fail({TMessage::CheckSumError});
+        Fail(TMessage::CheckSumError);
     };
     Record.OnOutOfMemory = [&](TSRecord* Sender) {
         Note("out of memory", Sender);
-        Fail({TMessage::OutOfMemory});
+        Fail(TMessage::OutOfMemory);
     };
 
     Result.Buffer.assign(static_cast<std::size_t>(Size), Before);
