@@ -96,11 +96,12 @@ public:
             FDriver.Refuse(Failure.Failure());
         } catch (const EInOutError& Error) {
             // A failed conversion must not look like a successful one.
-            FDriver.Refuse({Error.Operation == TIoOperation::Read ? TMessage::FileReadError : TMessage::FileWriteError,
-                            AboutOutput(Error.FileName, Output) ? FRequest.OutputName : Error.FileName, 0,
-                            Error.ErrorCode});
+            TFailure Failure = FailureOf(Error);
+            if (AboutOutput(Error.FileName, Output))
+                Failure.FileName = FRequest.OutputName;
+            FDriver.Refuse(Failure);
         } catch (const std::bad_alloc&) {
-            FDriver.Refuse({TMessage::OutOfMemory});
+            FDriver.Refuse({TMessage::OutOfMemory, FWorkingOn});
         } catch (...) {
             Abort();
         }
@@ -125,6 +126,7 @@ private:
 
     void LoadInput()
     {
+        FWorkingOn = FRequest.InputName;
         TSRecord& Record = FDriver.FRecord;
         if (FRequest.Direction == DirectionSreToBin) {
             FDriver.FBufferSize =
@@ -166,6 +168,7 @@ private:
 
     void WriteOutput(const std::string& Written)
     {
+        FWorkingOn = FRequest.OutputName;
         TSRecord& Record = FDriver.FRecord;
         if (FRequest.Direction == DirectionSreToBin)
             Record.WriteBinFile(Written, FDriver.FBuffer, FDriver.FBufferSize);
@@ -184,6 +187,8 @@ private:
     const THostServices& FHost;
     const TConversionRequest& FRequest;
     const bool FS3Mode;
+    // The file being read or written, which a failure to get memory names.
+    std::string FWorkingOn;
 };
 
 }  // namespace

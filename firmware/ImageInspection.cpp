@@ -34,8 +34,7 @@ void CaptureFault(TFirmwareImage& Image, TAction&& Action)
     } catch (const EAbort&) {
         Fault = FaultOf({TMessage::OperationAborted});  // the loads here word every failure
     } catch (const EInOutError& Error) {
-        Fault = FaultOf({Error.Operation == TIoOperation::Read ? TMessage::FileReadError : TMessage::FileWriteError,
-                         Error.FileName, 0, Error.ErrorCode});
+        Fault = FaultOf(FailureOf(Error));
     } catch (const std::bad_alloc&) {
         Fault = FaultOf({TMessage::OutOfMemory});
     } catch (const std::exception& Error) {

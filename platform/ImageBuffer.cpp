@@ -4,6 +4,7 @@
 #include <new>
 #include <utility>
 
+#include "AllocationFault.h"
 #include "LargeBlock.h"
 
 namespace {
@@ -17,9 +18,14 @@ TAllocationFaultHook SetAllocationFaultHook(TAllocationFaultHook Hook)
     return std::exchange(GAllocationFaultHook, std::move(Hook));
 }
 
+bool AllocationFaultInjected(std::size_t Size)
+{
+    return GAllocationFaultHook && GAllocationFaultHook(Size);
+}
+
 TImageBuffer::TImageBuffer(std::size_t Size)
 {
-    if (GAllocationFaultHook && GAllocationFaultHook(Size))
+    if (AllocationFaultInjected(Size))
         throw std::bad_alloc();
     FData = MapHugePageBlock(Size, FMapped);
     if (FData == nullptr)

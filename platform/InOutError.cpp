@@ -21,3 +21,9 @@ EInOutError::EInOutError(int Code, TIoOperation FailedOperation, const std::stri
       FileName(FailedFile)
 {
 }
+
+TFailure FailureOf(const EInOutError& Error)
+{
+    return {Error.Operation == TIoOperation::Read ? TMessage::FileReadError : TMessage::FileWriteError,
+            Error.FileName, 0, Error.ErrorCode};
+}

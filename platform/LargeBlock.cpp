@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <new>
 
+#include "AllocationFault.h"
+
 #ifdef __linux__
 #include <sys/mman.h>
 #endif
@@ -73,6 +75,8 @@ void UnmapHugePageBlock(std::uint8_t* Block, std::size_t Mapped) noexcept
 
 TLargeBlock::TLargeBlock(std::size_t Size) : FSize(Size)
 {
+    if (AllocationFaultInjected(Size))
+        throw std::bad_alloc();
 #ifndef TARNWICK_ADDRESS_SANITIZER
     if (Size >= kHugePagesFrom)
         FData = MapHugePageBlock(Size, FMapped);

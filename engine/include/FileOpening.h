@@ -1,7 +1,7 @@
 #pragma once
 // Opening a file the way every engine operation does: whatever the cause of a
-// failure, the user sees "File not found." and the operation aborts silently.
-// The failure names the file and carries the cause, for a host that words them.
+// failure, it raises "File not found.", naming the file and carrying the
+// system's cause, for a host that words them.
 
 #include <string>
 

@@ -28,6 +28,7 @@ private:
     std::size_t FMapped = 0;  // bytes mapped, when the block came from mmap
 };
 
-// Test seam: when the hook returns true, the next allocation fails with std::bad_alloc.
+// Test seam: when the hook returns true, the allocation of that many bytes, of
+// an image buffer or of a large block (LargeBlock.h), fails with std::bad_alloc.
 using TAllocationFaultHook = std::function<bool(std::size_t Size)>;
 TAllocationFaultHook SetAllocationFaultHook(TAllocationFaultHook Hook);

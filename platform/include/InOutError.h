@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "Failure.h"
+
 enum class TIoOperation : std::uint8_t { Read, Write };
 
 class EInOutError : public std::runtime_error {
@@ -16,3 +18,7 @@ public:
     TIoOperation Operation;   // what failed; a failed close after writing is a Write
     std::string FileName;     // the file it failed on
 };
+
+// The failure a host shows for Error: "File read error." or "File write
+// error.", about its file, with the system's cause.
+TFailure FailureOf(const EInOutError& Error);

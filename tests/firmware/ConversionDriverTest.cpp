@@ -330,6 +330,27 @@ TEST_F(ConversionDriverTest, AnImageBufferThatCannotBeHadIsReported)
     EXPECT_FALSE(std::filesystem::exists(Path("out.sre")));
 }
 
+// Memory that runs out while a file is read or written names that file; the
+// output keeps its contents.
+TEST_F(ConversionDriverTest, MemoryThatRunsOutNamesTheFileAtWork)
+{
+    WriteWholeFile(Path("in.sre"), S3Header + WithChecksum("S30900000000AABBCCDD") + "\n");
+    WriteWholeFile(Path("in.bin"), std::string(64, '\x22'));
+    WriteWholeFile(Path("out"), "keep me");
+    // The image buffer is had; the next block, the file's text or the records', is not.
+    const TAllocationFaultScope NoBlock([](std::size_t Size) { return Size != ImageBufferSize; });
+    for (const TConversionRequest& Refused :
+         {Request(Path("in.sre"), Path("out"), DirectionSreToBin, fkJ5),
+          Request(Path("in.bin"), Path("out"), DirectionBinToSre, fkUnknown, true)}) {
+        FHost = {};
+        ExpectRefused(Refused, "Out of memory.");
+        ASSERT_EQ(FHost.Failures.size(), 1u);
+        EXPECT_EQ(FHost.Failures[0].FileName,
+                  Refused.Direction == DirectionSreToBin ? Refused.InputName : Refused.OutputName);
+        EXPECT_EQ(ReadWholeFile(Path("out")), "keep me");
+    }
+}
+
 TEST_F(ConversionDriverTest, AFailedLoadLeavesTheOutputAndTheBarWhereTheyWere)
 {
     WriteWholeFile(Path("out.bin"), "keep me");
